@@ -1,0 +1,289 @@
+// A stand-in for the game client's IMerHost in tests: every slot records its name in `calls` and answers
+// from public fields (zero, null or false by default). Tests set the fields, or derive and override a slot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mercenary/host/mer_host.h"
+
+class FakeMerHost : public IMerHost {
+ public:
+  std::vector<std::string> calls;  // slot names in call order
+
+  // Answers of the query slots.
+  const char* account_name = nullptr;
+  int32_t login_value = 0;
+  int32_t player_id = 0;
+  int32_t player_x = 0, player_y = 0;
+  const char* player_name = nullptr;
+  int32_t player_hp = 0, player_max_hp = 0;
+  const char* version_text = nullptr;
+  const char* codec_blob = nullptr;
+  int32_t codec_blob_length = 0;
+  const char* map_file_name = nullptr;
+  void* host_item = nullptr;
+  bool options[72] = {};  // answers of every bool slot, by slot number
+  char mine_direction = 0;
+  char item_pick_flags = 0;
+  const char* option60 = nullptr;
+  int32_t option61 = 0;
+  int32_t retreat_hp = 0, escape_hp = 0;
+  int32_t rule_threshold = 0, rule_interval = 0;
+
+  // The texts the plug-in showed, in order, with their colours (ShowChat) or flags (ShowNotice).
+  std::vector<std::pair<std::string, int32_t>> chats, notices;
+  std::vector<std::string> statuses;
+
+  void OnItemUpdated(CMerItem*, int32_t) override { calls.push_back("OnItemUpdated"); }
+  void ShowNotice(const char* text, int32_t length, int32_t flags, int32_t) override {
+    calls.push_back("ShowNotice");
+    notices.emplace_back(text ? std::string(text, length > 0 ? static_cast<size_t>(length) : 0) : "", flags);
+  }
+  void OnLevelChanged(int32_t, int32_t) override { calls.push_back("OnLevelChanged"); }
+  void OnExpProgress() override { calls.push_back("OnExpProgress"); }
+  void ShowFoundText(const char*) override { calls.push_back("ShowFoundText"); }
+  void OnLogon(int32_t) override { calls.push_back("OnLogon"); }
+  void OnLogout(int32_t, int32_t) override { calls.push_back("OnLogout"); }
+  void ShowChat(const char* text, int32_t colour) override {
+    calls.push_back("ShowChat");
+    chats.emplace_back(text ? text : "", colour);
+  }
+  void ShowStatus(const char* text) override {
+    calls.push_back("ShowStatus");
+    statuses.push_back(text ? text : "");
+  }
+  void OnMagicChanged(CMerMagic*, int32_t) override { calls.push_back("OnMagicChanged"); }
+  void OnRawMessage(const char*, int32_t) override { calls.push_back("OnRawMessage"); }
+  void Refresh(int32_t) override { calls.push_back("Refresh"); }
+  const char* GetAccountName() override {
+    calls.push_back("GetAccountName");
+    return account_name;
+  }
+  void Unused13() override { calls.push_back("Unused13"); }
+  int32_t GetLoginValue() override {
+    calls.push_back("GetLoginValue");
+    return login_value;
+  }
+  int32_t GetPlayerId() override {
+    calls.push_back("GetPlayerId");
+    return player_id;
+  }
+  void Unused16() override { calls.push_back("Unused16"); }
+  void Unused17() override { calls.push_back("Unused17"); }
+  void GetPlayerPos(int32_t* x, int32_t* y) override {
+    calls.push_back("GetPlayerPos");
+    *x = player_x;
+    *y = player_y;
+  }
+  const char* GetPlayerName() override {
+    calls.push_back("GetPlayerName");
+    return player_name;
+  }
+  int32_t GetPlayerHP() override {
+    calls.push_back("GetPlayerHP");
+    return player_hp;
+  }
+  void Unused21() override { calls.push_back("Unused21"); }
+  int32_t GetPlayerMaxHP() override {
+    calls.push_back("GetPlayerMaxHP");
+    return player_max_hp;
+  }
+  void Unused23() override { calls.push_back("Unused23"); }
+  const char* GetVersionText() override {
+    calls.push_back("GetVersionText");
+    return version_text;
+  }
+  bool HasPlayerEffect15() override {
+    calls.push_back("HasPlayerEffect15");
+    return options[25];
+  }
+  bool HasPlayerEffect14() override {
+    calls.push_back("HasPlayerEffect14");
+    return options[26];
+  }
+  const char* GetCodecBlob(int32_t* length) override {
+    calls.push_back("GetCodecBlob");
+    *length = codec_blob_length;
+    return codec_blob;
+  }
+  const char* GetMapFileName(const char*) override {
+    calls.push_back("GetMapFileName");
+    return map_file_name;
+  }
+  void* GetHostItem() override {
+    calls.push_back("GetHostItem");
+    return host_item;
+  }
+  bool IsDismissLocked() override {
+    calls.push_back("IsDismissLocked");
+    return options[30];
+  }
+  bool IsMiningEnabled() override {
+    calls.push_back("IsMiningEnabled");
+    return options[31];
+  }
+  char GetMineDirection() override {
+    calls.push_back("GetMineDirection");
+    return mine_direction;
+  }
+  bool IsMPRuleOn(int32_t) override {
+    calls.push_back("IsMPRuleOn");
+    return options[33];
+  }
+  bool IsHPRuleOn(int32_t) override {
+    calls.push_back("IsHPRuleOn");
+    return options[34];
+  }
+  void GetHPRule(int32_t, int32_t* threshold, int32_t* interval) override {
+    calls.push_back("GetHPRule");
+    *threshold = rule_threshold;
+    *interval = rule_interval;
+  }
+  void GetMPRule(int32_t, int32_t* threshold, int32_t* interval) override {
+    calls.push_back("GetMPRule");
+    *threshold = rule_threshold;
+    *interval = rule_interval;
+  }
+  bool IsHPFamily3On() override {
+    calls.push_back("IsHPFamily3On");
+    return options[37];
+  }
+  bool IsMPFamily3On() override {
+    calls.push_back("IsMPFamily3On");
+    return options[38];
+  }
+  bool IsAutoEnchantOn() override {
+    calls.push_back("IsAutoEnchantOn");
+    return options[39];
+  }
+  char GetItemPickFlags(const char*) override {
+    calls.push_back("GetItemPickFlags");
+    return item_pick_flags;
+  }
+  bool IsPickByHostFlags() override {
+    calls.push_back("IsPickByHostFlags");
+    return options[41];
+  }
+  bool GetOption42() override {
+    calls.push_back("GetOption42");
+    return options[42];
+  }
+  bool GetOption43() override {
+    calls.push_back("GetOption43");
+    return options[43];
+  }
+  bool GetOption44() override {
+    calls.push_back("GetOption44");
+    return options[44];
+  }
+  bool GetOption45() override {
+    calls.push_back("GetOption45");
+    return options[45];
+  }
+  bool GetOption46() override {
+    calls.push_back("GetOption46");
+    return options[46];
+  }
+  bool GetOption47() override {
+    calls.push_back("GetOption47");
+    return options[47];
+  }
+  bool GetOption48() override {
+    calls.push_back("GetOption48");
+    return options[48];
+  }
+  bool GetOption49() override {
+    calls.push_back("GetOption49");
+    return options[49];
+  }
+  bool GetOption50() override {
+    calls.push_back("GetOption50");
+    return options[50];
+  }
+  bool GetOption51() override {
+    calls.push_back("GetOption51");
+    return options[51];
+  }
+  bool GetOption52() override {
+    calls.push_back("GetOption52");
+    return options[52];
+  }
+  bool GetOption53() override {
+    calls.push_back("GetOption53");
+    return options[53];
+  }
+  bool GetOption54() override {
+    calls.push_back("GetOption54");
+    return options[54];
+  }
+  bool GetOption55() override {
+    calls.push_back("GetOption55");
+    return options[55];
+  }
+  bool GetOption56() override {
+    calls.push_back("GetOption56");
+    return options[56];
+  }
+  bool GetOption57() override {
+    calls.push_back("GetOption57");
+    return options[57];
+  }
+  bool GetOption58() override {
+    calls.push_back("GetOption58");
+    return options[58];
+  }
+  bool GetOption59() override {
+    calls.push_back("GetOption59");
+    return options[59];
+  }
+  const char* GetOption60() override {
+    calls.push_back("GetOption60");
+    return option60;
+  }
+  int32_t GetOption61() override {
+    calls.push_back("GetOption61");
+    return option61;
+  }
+  bool IsRetreatOn() override {
+    calls.push_back("IsRetreatOn");
+    return options[62];
+  }
+  int32_t GetRetreatHP() override {
+    calls.push_back("GetRetreatHP");
+    return retreat_hp;
+  }
+  bool IsEscapeOn() override {
+    calls.push_back("IsEscapeOn");
+    return options[64];
+  }
+  int32_t GetEscapeHP() override {
+    calls.push_back("GetEscapeHP");
+    return escape_hp;
+  }
+  bool GetOption66() override {
+    calls.push_back("GetOption66");
+    return options[66];
+  }
+  bool AreTargetsAllowed() override {
+    calls.push_back("AreTargetsAllowed");
+    return options[67];
+  }
+  bool GetOption68() override {
+    calls.push_back("GetOption68");
+    return options[68];
+  }
+  bool GetOption69() override {
+    calls.push_back("GetOption69");
+    return options[69];
+  }
+  bool IsMagicWatched(int32_t) override {
+    calls.push_back("IsMagicWatched");
+    return options[70];
+  }
+  bool IsWardPillOn() override {
+    calls.push_back("IsWardPillOn");
+    return options[71];
+  }
+};
