@@ -18,7 +18,7 @@ packages=(
   wine wine32:i386 xvfb xauth
   libz-mingw-w64-dev cmake make googletest
   clang libclang-rt-14-dev libfuzzer-14-dev libgtest-dev libbenchmark-dev
-  libssl-dev zlib1g-dev dpkg-dev procps ca-certificates
+  g++ libssl-dev zlib1g-dev dpkg-dev procps netbase ca-certificates
 )
 
 missing_packages() {
