@@ -1,0 +1,20 @@
+// The two URL encoders of the partner login addresses and of the OAuth signature base string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Veldra {
+
+// Upper-case hexadecimal digit of the low four bits of `value` ('0' to '9', 'A' to 'F').
+char HexDigit(uint32_t value);
+
+// ASCII letters and digits stay; each white-space byte (space, \t, \n, \v, \f, \r) becomes "+"; every other
+// byte, the hyphen, full stop, underscore, tilde and bytes 0x80 to 0xFF included, becomes "%XX".
+std::string UrlEncode(const std::string& text);
+
+// For the request-token endpoint inside the OAuth base string: letters and digits stay, white space becomes
+// "+", ":" and "/" become "%3A" and "%2F", every other byte is copied unchanged.
+std::string UrlEncodeOAuth(const std::string& text);
+
+}  // namespace Veldra
