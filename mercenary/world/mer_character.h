@@ -1,0 +1,85 @@
+// CMerCharacter: the companion, the one actor the plug-in controls. Beyond the fields of every actor it holds
+// the companion's abilities, bag, equipment, magic list, item slots that wait for a server answer, mode and
+// pets. It lives inside the world model (CMerWorld::m_Companion). No virtual operations.
+// The action queue (CMerAction, do_action, PushAction) and the operations over the magic list and the
+// equipment (FindMagic, CalcEquipStats, ...) join this record with the companion's action machinery.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "mercenary/records/good_array.h"
+#include "mercenary/records/magic_data_array.h"
+#include "mercenary/records/mer_item.h"
+#include "mercenary/world/mer_actor.h"
+
+// The companion's mode: 0 fight, 1 follow, 2 stop, 3 follow only (set by the host; the AI never fights).
+enum EMerMode : int32_t { kMerModeFight = 0, kMerModeFollow = 1, kMerModeStop = 2, kMerModeFollowOnly = 3 };
+// The companion's job: 0 warrior (melee), 1 spell caster (mana spells), 2 talisman caster.
+enum EMerJob : int32_t { kMerJobWarrior = 0, kMerJobCaster = 1, kMerJobTalisman = 2 };
+
+class CMerCharacter : public CMerActor {
+ public:
+  static constexpr int32_t kBagSize = 40;
+  static constexpr int32_t kEquipSize = 14;
+  static constexpr int32_t kMagicCount = 60;
+
+  // Bag 40, equipment 14, magic list 60, everything else at its reset value.
+  CMerCharacter();
+  CMerCharacter(const CMerCharacter&) = delete;
+  CMerCharacter& operator=(const CMerCharacter&) = delete;
+
+  // Every member back to its start value (numbers 0, texts empty, the using item -1), the bag, equipment,
+  // magic list and item slots emptied, the pet list emptied and the actor part cleared. The companion's
+  // state block that lives in the world model is reset by CMerWorld, which owns it.
+  void Reset();
+
+  int32_t m_nHoldValue = 0;  // above 0 the AI only follows
+  uint8_t m_btPaused = 0;    // while non-zero no move, hit or spell may start
+  std::vector<std::string> m_ExtraStrings;
+  std::string m_strExtraText;
+  uint16_t m_wLevel = 0;
+  uint8_t m_btAbility[10] = {};
+  uint32_t m_nExp = 0;
+  uint32_t m_nMaxExp = 0;
+  uint16_t m_wWeight = 0;
+  uint16_t m_wMaxWeight = 0;
+  uint16_t m_wWeightB = 0;     // the second weight of message 52's long form
+  uint16_t m_wMaxWeightB = 0;  // and its maximum
+  uint8_t m_btWeight2[4] = {};  // hand weight, its maximum, two further weight values
+  int32_t m_nJob = kMerJobWarrior;
+  int32_t m_nStateValue1 = 0;  // the two values of message 752
+  int32_t m_nStateValue2 = 0;
+  uint8_t m_btAbilityExtra[3] = {};
+  uint8_t m_btExtraByte = 0;
+  uint8_t m_btStateBytes[5] = {};
+  int32_t m_nAbilityWord = 0;
+  int32_t m_nValue38417A = 0;  // the two values of message 38417
+  int32_t m_nValue38417B = 0;
+  int32_t m_nUnsetValue1 = 0;  // read by the attribute view; nothing sets it
+  int32_t m_nEquipSum = 0;
+  std::string m_strMapName;
+  std::string m_strSecond;
+  GoodArray m_Bag;
+  GoodArray m_Equip;  // slot 1 weapon or tool; 5 and 12 amulets
+  MagicDataArray m_Magics;
+  uint32_t m_nBuffBits = 0;
+  uint32_t m_nGold = 0;
+  int32_t m_nUnsetValue2 = 0;  // read by the attribute view; nothing sets it
+  uint16_t m_wWalkX = 0;  // the cell of the last walk or run sent
+  uint16_t m_wWalkY = 0;
+  uint8_t m_btBuffByte1 = 0;  // switched by the system texts of message 100
+  uint8_t m_btBuffByte2 = 0;
+  int32_t m_nCureCount = 0;
+  int32_t m_nUsingItem = -1;  // equipment slot of the pending wear, -1 none
+  CMerItem m_ItemSlotA;       // the item whose use is pending
+  CMerItem m_WearSlot;        // the item being put on or taken off
+  CMerItem m_DropSlot;        // the item being dropped
+  uint32_t m_dwLastItemUse = 0;
+  uint8_t m_btPickupSpellFlag = 0;
+  int32_t m_nMode = kMerModeFight;
+  int32_t m_nRideState = 0;  // the mode saved while riding
+  std::list<int32_t> m_Pets;  // the companion's pets (message 38416)
+};
