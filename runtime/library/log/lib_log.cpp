@@ -1,0 +1,33 @@
+// The trace functions and their sink.
+#include "runtime/library/log/lib_log.h"
+
+#include <atomic>
+
+namespace runtime_library {
+namespace ns_log {
+namespace {
+
+std::atomic<ILibLogSink*> g_sink{nullptr};
+
+int32_t WriteTrace(const char* text, uint32_t type) {
+  if (text == nullptr) return 0;
+  ILibLogSink* sink = g_sink.load(std::memory_order_acquire);
+  return sink ? sink->Write(text, type, kLibLogWriteAtOnce) : 0;
+}
+
+}  // namespace
+
+ILibLogSink* SetLibLogSink(ILibLogSink* sink) { return g_sink.exchange(sink, std::memory_order_acq_rel); }
+ILibLogSink* GetLibLogSink() { return g_sink.load(std::memory_order_acquire); }
+
+int32_t LibLogError(const char* text) { return WriteTrace(text, kLibLogTypeError); }
+int32_t LibLogError(const std::string& text) { return WriteTrace(text.c_str(), kLibLogTypeError); }
+int32_t LibLogLog(const char* text) { return WriteTrace(text, kLibLogTypeLog); }
+int32_t LibLogLog(const std::string& text) { return WriteTrace(text.c_str(), kLibLogTypeLog); }
+int32_t LibLogDebug(const char* text) { return WriteTrace(text, kLibLogTypeDebug); }
+int32_t LibLogDebug(const std::string& text) { return WriteTrace(text.c_str(), kLibLogTypeDebug); }
+int32_t LibLogUnknown(const char* text) { return WriteTrace(text, kLibLogTypeUnknown); }
+int32_t LibLogUnknown(const std::string& text) { return WriteTrace(text.c_str(), kLibLogTypeUnknown); }
+
+}  // namespace ns_log
+}  // namespace runtime_library
