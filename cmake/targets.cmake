@@ -17,15 +17,12 @@ if(PROJECT_CROSS)
   add_custom_target(deliverables)  # what the main build command builds
 endif()
 
-# Benchmarks link uninstrumented copies of pure libraries: maps each dependency to its _plain twin.
+# Benchmarks link uninstrumented copies of pure libraries: maps each dependency to its _plain twin. Decided
+# at generate time, so a library may name a dependency whose folder is added after its own.
 function(_project_plain_deps out)
   set(result)
   foreach(dep ${ARGN})
-    if(TARGET ${dep}_plain)
-      list(APPEND result ${dep}_plain)
-    else()
-      list(APPEND result ${dep})
-    endif()
+    list(APPEND result "$<IF:$<TARGET_EXISTS:${dep}_plain>,${dep}_plain,${dep}>")
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
