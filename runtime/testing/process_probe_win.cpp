@@ -5,6 +5,7 @@
 //   recreate        a re-creating singleton asked for after its destruction is built anew and kept
 //   unload          loading and freeing the test DLL returns and leaves none of its threads
 //   first-throw     the catch-all reports the last error of the first exception this program throws
+//   factory         an object factory asked for after its exit destruction is a fresh one
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <tlhelp32.h>
 
 #include "runtime/core/design_patten/creator/lifetime.h"
+#include "runtime/core/design_patten/creator/object_factory_win.h"
 #include "runtime/core/design_patten/creator/recreating_singleton_win.h"
 #include "runtime/core/design_patten/memory_allocation/small_object_win.h"
 #include "runtime/core/exception/catch_block_win.h"
@@ -72,6 +74,23 @@ void Recreate() {
   });
   CountedSingleton::Instance();
   CountedSingleton::Instance();
+}
+
+struct Product {
+  virtual ~Product() = default;
+};
+Product* NewProduct() { return new Product; }
+typedef creator::CObjectFactory<Product> ProductFactory;
+
+void Factory() {
+  std::atexit([] {
+    ProductFactory* again = ProductFactory::Instance();
+    Say(again && again->CreateObject("QUEUE") == nullptr ? "fresh factory" : "old factory");
+  });
+  ProductFactory::Instance()->Register("QUEUE", &NewProduct);
+  Product* product = ProductFactory::Instance()->CreateObject("QUEUE");
+  Say(product ? "created" : "not created");
+  delete product;
 }
 
 std::set<DWORD> ThreadIds() {
@@ -142,6 +161,7 @@ int main(int argc, char** argv) {
   else if (scenario == "recreate") Recreate();
   else if (scenario == "unload") return Unload();
   else if (scenario == "first-throw") FirstThrow();
+  else if (scenario == "factory") Factory();
   else return 3;
   return 0;
 }

@@ -35,6 +35,10 @@ TEST(CRecreatingSingleton, AskedForAfterItsDestructionIsBuiltAnewAndKept) {
   ExpectLines({"make 1", "kill 1", "make 2", "kept"}, RunProbe("recreate"));
 }
 
+TEST(CObjectFactory, AskedForAfterItsExitDestructionIsAFreshFactory) {
+  ExpectLines({"created", "fresh factory"}, RunProbe("factory"));
+}
+
 TEST(SingletonDll, UnloadsWithItsTimersStoppedAndLeavesNoThread) {
   ExpectLines({"timer thread running", "timer ran", "dll: singleton destroyed", "dll: tracked object destroyed",
                "freed", "unloaded", "threads left 0"},

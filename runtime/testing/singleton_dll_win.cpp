@@ -1,13 +1,15 @@
 // A test DLL holding its own copy of the library's process-wide objects: the small-object allocator, a
-// longevity-tracked object, a re-creating singleton and a timer with its own thread. Its unload runs their
-// at-exit destruction under the loader lock.
+// longevity-tracked object, a re-creating singleton, an object factory, a thread set and a timer with its
+// own thread. Its unload runs their at-exit destruction under the loader lock.
 #include <cstdint>
 
 #include "common/windows_lean.h"
 #include "runtime/core/design_patten/creator/lifetime.h"
+#include "runtime/core/design_patten/creator/object_factory_win.h"
 #include "runtime/core/design_patten/creator/recreating_singleton_win.h"
 #include "runtime/core/design_patten/memory_allocation/small_object_win.h"
 #include "runtime/core/sync_mode/sync_win_waitable_timer_win.h"
+#include "runtime/core/thread/thread_set_win.h"
 
 namespace {
 
@@ -23,6 +25,21 @@ struct Small : memory_allocation::SmallValueObject<void> {
   int32_t value = 0;
 };
 
+Process* NewProcess() { return new Process; }
+typedef creator::CObjectFactory<Process> ProcessFactory;
+
+struct Workers;
+typedef runtime_core::thread::CThreadHelpEx<Workers> WorkerSet;
+unsigned __stdcall Work(void* argument) {
+  auto* meta = static_cast<WorkerSet::MetaType*>(argument);
+  while (meta->GetRunState() != runtime_core::thread::kRunStop) Sleep(5);
+  return 0;
+}
+struct Workers {
+  WorkerSet set{this, &Work, 0};
+};
+Workers* g_workers = nullptr;
+
 runtime_core::ns_sync_mode::CSyncWinWaitableTimer<100>* g_timer = nullptr;
 volatile LONG g_calls = 0;
 
@@ -35,13 +52,21 @@ extern "C" DWORD ProbeStart() {
   delete new Small;
   creator::SetLongevity(new Tracked, 10, [](Tracked* t) { delete t; });
   creator::CRecreatingSingleton<Process>::Instance();
+  ProcessFactory::Instance()->Register("QUEUE", &NewProcess);
+  g_workers = new Workers;
+  runtime_core::thread::CThreadParam<Workers> param;
+  param.m_pOwner = g_workers;
+  g_workers->set.BeginThread(&param, 2, 50, 5, 0, -1, 0);
   g_timer = new runtime_core::ns_sync_mode::CSyncWinWaitableTimer<100>(1);
   g_timer->BeginTimer(&Tick, nullptr, 1, 0, nullptr, nullptr);
   return GetThreadId(g_timer->GetThreadHandle());
 }
 
-// Stops the timer as owners must before unload (Destroy waits for its thread) and returns the calls made.
+// Stops the timer and collects the workers, as owners must before unload (both wait for threads), and
+// returns the timer calls made.
 extern "C" LONG ProbeStop() {
+  delete g_workers;
+  g_workers = nullptr;
   delete g_timer;
   g_timer = nullptr;
   return g_calls;

@@ -52,9 +52,15 @@ class AllocatorSingleton : public SmallObjAllocator {
       s_bDestroyed = false;
       throw std::logic_error("Dead Reference Detected");
     }
-    s_pInstance = new (&s_storage) AllocatorSingleton();
-    creator::SetLongevity(s_pInstance, LifetimePolicy::kLongevity, &AllocatorSingleton::DestroyAtExit);
+    Create();
     return *s_pInstance;
+  }
+  // Builds the allocator if it was never built, so that it is destroyed after an object that is about to
+  // schedule its own destruction and will release blocks then. After the exit destruction: nothing.
+  static void EnsureCreated() {
+    ns_sync_mode::CSyncModeHelp<SmallObjectLockType> guard(ClassLevelLock<AllocatorSingleton>());
+    guard.Lock();
+    if (!s_pInstance && !s_bDestroyed) Create();
   }
   // The allocator exists (it was built and not yet destroyed at exit).
   static bool IsAlive() {
@@ -65,6 +71,11 @@ class AllocatorSingleton : public SmallObjAllocator {
 
  private:
   AllocatorSingleton() : SmallObjAllocator(chunkSize, maxSmallObjectSize, objectAlignSize) {}
+
+  static void Create() {
+    s_pInstance = new (&s_storage) AllocatorSingleton();
+    creator::SetLongevity(s_pInstance, LifetimePolicy::kLongevity, &AllocatorSingleton::DestroyAtExit);
+  }
 
   // Every pool's chunks go back to the heap; no allocation may be running meanwhile.
   static void DestroyAtExit(AllocatorSingleton* instance) {
