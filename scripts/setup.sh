@@ -18,7 +18,7 @@ packages=(
   wine wine32:i386 xvfb xauth
   libz-mingw-w64-dev cmake make googletest
   clang libclang-rt-14-dev libfuzzer-14-dev libgtest-dev libbenchmark-dev
-  g++ libssl-dev zlib1g-dev dpkg-dev procps netbase ca-certificates
+  g++ libssl-dev zlib1g-dev dpkg-dev procps netbase ca-certificates locales
 )
 
 missing_packages() {
@@ -125,7 +125,18 @@ build_openssl() {
   ln -sfn "$prefix" "$OPENSSL_MINGW_ROOT"
 }
 
+# Wine runs with LC_ALL=zh_CN.UTF-8 (code page 936); with the Unix locale generated, Wine can also map
+# non-ASCII file names to the file system.
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' && return
+  log "generating the zh_CN.UTF-8 locale"
+  as_root sed -i -E 's/^#[[:space:]]*(zh_CN.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen >/dev/null
+}
+
 install_packages
+ensure_locale
 mkdir -p "$DEPS_CACHE"
 build_openssl
 log "ready"

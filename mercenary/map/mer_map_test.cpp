@@ -194,10 +194,6 @@ TEST_F(MerMapTest, AGbkNameWhoseTrailByteIsABackslashIsABareName) {
   dir_.MakeDir("Data/map");
   const std::string path = std::string("../Data/map/") + gbk_name + "-3d.nmp";
   std::FILE* out = std::fopen(path.c_str(), "wb");
-#ifdef _WIN32
-  // Wine maps a non-ASCII name to the Unix file system only where the Unix locale for it is installed.
-  if (!out) GTEST_SKIP() << "this Wine cannot create files with GBK names";
-#endif
   ASSERT_NE(nullptr, out);
   const std::string bytes = NmpFile5(4, 3, SmallCells(3));
   ASSERT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), out));
