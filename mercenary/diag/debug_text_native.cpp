@@ -1,0 +1,2 @@
+// Native builds have no debugger output channel: the texts are dropped.
+void MerPlatformDebugText(const char*) {}

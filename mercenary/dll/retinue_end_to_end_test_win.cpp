@@ -1,0 +1,204 @@
+// Retinue.dll end to end under Wine: the test host program plays the game client (loads the real plug-in
+// by ordinal 44, forwards the socket notifications, ticks every frame) against a fake game server on
+// 127.0.0.1 run by this test. The server checks what arrives, installs the host's codec through message
+// 808, sends text commands, a "$" frame and staged downloads, and closes; the host's callbacks, the plug-in's
+// debugger texts and the test mirror's records come back in order on the host's debugger output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/windows_lean.h"
+#include "mercenary/testing/digest_hex.h"
+#include "mercenary/testing/fake_game_server_win.h"
+#include "mercenary/testing/mer_test_codec.h"
+#include "mercenary/testing/test_codec_blobs.h"
+#include "testing/debug_capture_win.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mer_testing::SentFrame;
+using mer_testing::Shifted;
+using mer_testing::ShiftBlob;
+using mer_testing::TestEncode6;
+using mer_testing::TestFrame;
+using mer_testing::TestMessage;
+
+// The game's folders: the client program in host/, the plug-in in plugin/, the working directory client/.
+// With a mirror, the real one lies beside the plug-in and a decoy beside the program (where a load by bare
+// name would find it first).
+struct GameFolders {
+  testing_support::TempDir root;
+  std::string host_exe, plugin, work;
+
+  explicit GameFolders(bool with_mirror) {
+    const fs::path host = root.MakeDir("host"), plugin_dir = root.MakeDir("plugin");
+    work = root.MakeDir("client").string();
+    const auto copy = [](const std::string& name, const fs::path& to) {
+      fs::copy_file(testing_support::BesideTestBinary(name), to, fs::copy_options::overwrite_existing);
+    };
+    copy("mer_test_host.exe", host / "mer_test_host.exe");
+    copy("Retinue.dll", plugin_dir / "Retinue.dll");
+    if (with_mirror) {
+      copy("mer_test_mirror.dll", plugin_dir / "clientzub.dll");
+      copy("mer_test_mirror.dll", host / "clientzub.dll");
+    }
+    root.Write("plugin/Retinue.ini", "[TrustedCodecs]\nshift=" + mer_testing::Sha256Hex(ShiftBlob()) + "\n");
+    host_exe = (host / "mer_test_host.exe").string();
+    plugin = (plugin_dir / "Retinue.dll").string();
+  }
+};
+
+// What the server saw, checked after the run.
+struct ServerLog {
+  bool accepted = false;
+  std::vector<SentFrame> frames;
+  bool complete = false;
+};
+
+// The server's side of the "spine" scenario.
+void RunSpineServer(mer_testing::FakeGameServer* server, ServerLog* log) {
+  constexpr uint32_t kWait = 10000;
+  log->accepted = server->Accept(kWait);
+  if (!log->accepted) return;
+  auto read = [&](size_t count) { return server->ReadFrames(count, kWait, &log->frames); };
+  if (!read(1)) return;  // 24247 from the host's first frame
+  // Message 808 sub-command 0, split over two sends: the host's codec goes in.
+  const std::string setup = TestFrame(TestMessage(0, 808));
+  server->Send(setup.substr(0, 7));
+  server->Send(setup.substr(7));
+  if (!read(1)) return;  // its acknowledgement, through the new encoder
+  // Text commands and a frame for the new decoder.
+  server->Send("#+PWR!*#+G/5/6!$" + TestEncode6(Shifted(TestMessage(11, 3082, 0, 0, 0, "raw"), 3)) + "!");
+  // A staged download of a listed block, then of an unlisted one.
+  const std::string listed = ShiftBlob();
+  server->Send("%1" + TestEncode6(listed.substr(0, 40)) + "!");
+  if (!read(1)) return;
+  server->Send("%%" + TestEncode6(listed.substr(40)) + "!");
+  if (!read(1)) return;
+  const std::string unlisted = mer_testing::NoDecoderBlob();
+  server->Send("%1" + TestEncode6(unlisted.substr(0, 10)) + "!%%" + TestEncode6(unlisted.substr(10)) + "!");
+  if (!read(2)) return;
+  server->CloseClient();
+  log->complete = true;
+}
+
+struct GameRun {
+  testing_support::DebugCapture capture;
+  ServerLog server;
+  std::vector<std::string> Lines(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (const std::string& out : capture.outputs) {
+      if (out.compare(0, prefix.size(), prefix) == 0) lines.push_back(out);
+    }
+    return lines;
+  }
+  bool Has(const std::string& line) const {
+    return std::find(capture.outputs.begin(), capture.outputs.end(), line) != capture.outputs.end();
+  }
+  // Position of a line in the output; -1 when missing.
+  int At(const std::string& line) const {
+    const auto it = std::find(capture.outputs.begin(), capture.outputs.end(), line);
+    return it == capture.outputs.end() ? -1 : static_cast<int>(it - capture.outputs.begin());
+  }
+};
+
+GameRun RunScenario(const GameFolders& folders, const char* scenario, void (*script)(mer_testing::FakeGameServer*, ServerLog*)) {
+  GameRun run;
+  mer_testing::FakeGameServer server;
+  std::thread peer([&] { script(&server, &run.server); });
+  run.capture = testing_support::RunCapturingDebugOutput(
+      folders.host_exe, "\"" + folders.plugin + "\" " + std::to_string(server.port()) + " " + scenario, folders.work,
+      40000);
+  server.CloseClient();
+  peer.join();
+  return run;
+}
+
+std::string Frame(char counter, const std::string& message) { return "#" + std::string(1, counter) + TestEncode6(message) + "!"; }
+
+TEST(RetinueEndToEnd, SpineTalksToTheGameServer) {
+  GameFolders folders(/*with_mirror=*/true);
+  const GameRun run = RunScenario(folders, "spine", &RunSpineServer);
+  ASSERT_TRUE(run.capture.started);
+  EXPECT_FALSE(run.capture.timed_out);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.accepted);
+  EXPECT_TRUE(run.server.complete);
+
+  // What the server received: the counter digits in order, the codec switching in after 808.
+  const auto& frames = run.server.frames;
+  ASSERT_EQ(6u, frames.size());
+  EXPECT_EQ('1', frames[0].counter);
+  EXPECT_EQ(TestMessage(0, 24247), frames[0].message);
+  EXPECT_EQ('2', frames[1].counter);
+  EXPECT_EQ(TestMessage(-1, 1810), Shifted(frames[1].message, -3));
+  EXPECT_EQ(TestMessage(1, 1810), Shifted(frames[2].message, -3));
+  EXPECT_EQ(TestMessage(-1, 1810), Shifted(frames[3].message, -3));
+  EXPECT_EQ(TestMessage(1, 1810), Shifted(frames[4].message, -3));
+  EXPECT_EQ(TestMessage(0, 1813), Shifted(frames[5].message, -3)) << "the unlisted block is refused";
+
+  // The host's view, in order.
+  const std::vector<std::string> host = run.Lines("host:");
+  EXPECT_EQ((std::vector<std::string>{"host:same object", "host:version 20071001", "host:connect pending",
+                                      "host:connected", "host:call GetCodecBlob", "host:disconnected",
+                                      "host:unloaded"}),
+            host);
+
+  // The mirror was loaded from the plug-in's folder, never the decoy beside the program, and saw every
+  // frame as the plug-in knows it (before the dynamic encoder, after the decoder).
+  EXPECT_TRUE(run.Lines("zub host").empty());
+  const std::vector<std::string> zub = run.Lines("zub plugin");
+  const std::string m3082 = "#" + TestEncode6(TestMessage(11, 3082, 0, 0, 0, "raw")) + "!";
+  const std::vector<std::string> expected_zub = {
+      "zub plugin send " + Frame('1', TestMessage(0, 24247)),
+      "zub plugin recv #" + TestEncode6(TestMessage(0, 808)) + "!",
+      "zub plugin send " + Frame('2', TestMessage(-1, 1810)),
+      "zub plugin recv #+PWR!",
+      "zub plugin recv #+G/5/6!",
+      "zub plugin recv " + m3082,
+      "zub plugin send " + Frame('3', TestMessage(1, 1810)),
+      "zub plugin send " + Frame('4', TestMessage(-1, 1810)),
+      "zub plugin send " + Frame('5', TestMessage(1, 1810)),
+      "zub plugin send " + Frame('6', TestMessage(0, 1813)),
+  };
+  EXPECT_EQ(expected_zub, zub);
+
+  // The accepted staged download announced itself, after the text commands and before the end.
+  const int staged = run.At("元神设置了新的分次加解密算法\n");
+  EXPECT_GT(staged, run.At("zub plugin recv #+PWR!"));
+  EXPECT_LT(staged, run.At("host:disconnected"));
+  EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+}
+
+TEST(RetinueEndToEnd, WithoutTheMirrorLibraryTheGameGoesOn) {
+  GameFolders folders(/*with_mirror=*/false);
+  const GameRun run = RunScenario(folders, "spine", &RunSpineServer);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.complete);
+  EXPECT_EQ(6u, run.server.frames.size());
+  EXPECT_TRUE(run.Lines("zub").empty());
+  EXPECT_TRUE(run.Has("host:unloaded"));
+}
+
+void RunLeaveServer(mer_testing::FakeGameServer* server, ServerLog* log) {
+  log->accepted = server->Accept(10000);
+  std::string rest;
+  log->complete = log->accepted && server->ReadUntilClosed(10000, &rest);
+}
+
+TEST(RetinueEndToEnd, ProcessExitWithLiveManagersIsClean) {
+  GameFolders folders(/*with_mirror=*/true);
+  const GameRun run = RunScenario(folders, "leave", &RunLeaveServer);
+  EXPECT_FALSE(run.capture.timed_out);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.Has("host:leaving"));
+  EXPECT_TRUE(run.server.complete) << "the system closes the socket the plug-in left open";
+}
+
+}  // namespace

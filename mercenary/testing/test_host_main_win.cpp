@@ -1,0 +1,128 @@
+// mer_test_host.exe: plays the game client for the end-to-end tests. It loads the plug-in by full path,
+// takes GetMerSys by ordinal 44, implements a recording IMerHost, owns a window for the socket
+// notifications and forwards them, and calls Tick every frame. Everything it sees goes to the debugger
+// output as "host:..." lines (host callbacks as "host:call <slot name>"), in order.
+// Usage: mer_test_host.exe <plug-in path> <port> <scenario>; the scenario names what the host does once the
+// connection is up. Exit code 0 when the run ended as the scenario expects.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/windows_lean.h"
+#include "mercenary/host/mer_sys.h"
+#include "mercenary/testing/fake_mer_host.h"
+#include "mercenary/testing/message_pump_win.h"
+#include "mercenary/testing/test_codec_blobs.h"
+
+namespace {
+
+constexpr UINT kSocketMessage = WM_APP + 3;
+constexpr DWORD kRunLimitMs = 20000;
+
+IMSys* g_sys = nullptr;
+
+void Say(const std::string& line) { OutputDebugStringA(("host:" + line).c_str()); }
+
+class RecordingHost : public FakeMerHost {
+ public:
+  // Reports the callbacks made since the last call.
+  void Flush() {
+    for (; reported_ < calls.size(); ++reported_) Say("call " + calls[reported_]);
+  }
+
+ private:
+  size_t reported_ = 0;
+};
+
+// What the host does once the connection is up; false ends the program at once, as a game that exits
+// with the plug-in still connected and initialised.
+bool OnConnected(const std::string& scenario) {
+  if (scenario == "spine") g_sys->SendCmd24247();
+  return scenario != "leave";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const std::string plugin = argv[1];
+  const int port = std::atoi(argv[2]);
+  const std::string scenario = argv[3];
+
+  HMODULE module = LoadLibraryA(plugin.c_str());
+  if (!module) {
+    Say("no plug-in");
+    return 3;
+  }
+  using GetMerSysFn = IMSys* (*)();
+  const auto get = reinterpret_cast<GetMerSysFn>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(44))));
+  if (!get) {
+    Say("no ordinal 44");
+    return 4;
+  }
+  g_sys = get();
+  if (!g_sys) return 5;
+  if (get() == g_sys) Say("same object");
+  Say("version " + std::to_string(g_sys->GetVersion()));
+
+  static const std::string blob = mer_testing::ShiftBlob();
+  RecordingHost host;
+  host.codec_blob = blob.data();
+  host.codec_blob_length = static_cast<int32_t>(blob.size());
+  host.account_name = "acc";
+  host.login_value = 7;
+  host.version_text = "test-1.0";
+
+  // The game's window: it hands the socket notifications to the plug-in.
+  auto window = std::make_unique<mer_testing::MessageWindow>(kSocketMessage, [](uint32_t socket, uint32_t event) {
+    if (g_sys) g_sys->OnSocketMessage(socket, event);
+  });
+  if (!window->handle()) return 6;
+
+  g_sys->SetHost(&host);
+  g_sys->Init();
+  g_sys->SetWindow(window->handle(), kSocketMessage, "nm");
+  g_sys->SetServerVersion(1940);
+  Say(g_sys->Connect("127.0.0.1", port) ? "connect at once" : "connect pending");
+
+  bool was_connected = false;
+  bool leave = false;
+  // Every pass of the pump is one frame of the game.
+  const bool ended = mer_testing::PumpUntil(
+      [&] {
+        const bool connected = g_sys->IsConnected();
+        if (connected && !was_connected) {
+          was_connected = true;
+          Say("connected");
+          leave = !OnConnected(scenario);
+          host.Flush();
+          return leave;
+        }
+        if (!connected && was_connected) {
+          Say("disconnected");
+          return true;
+        }
+        return false;
+      },
+      kRunLimitMs,
+      [&] {
+        g_sys->Tick();
+        host.Flush();
+      });
+  if (leave) {
+    Say("leaving");
+    return 0;  // the process ends with the plug-in loaded, initialised and connected
+  }
+  if (!ended) Say("time-out");
+
+  // A second life of the managers: nothing of the first may be left dangling.
+  g_sys->Release();
+  g_sys->Init();
+  g_sys->Release();
+  host.Flush();
+  g_sys = nullptr;
+  window.reset();
+  FreeLibrary(module);
+  Say("unloaded");
+  return ended ? 0 : 1;
+}
