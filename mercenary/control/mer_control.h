@@ -18,6 +18,7 @@
 #include "mercenary/net/mer_net_platform.h"
 
 class CMerItem;
+struct MerMsgHeader;
 
 class CMerControl : public MerNetSink {
  public:
@@ -49,8 +50,60 @@ class CMerControl : public MerNetSink {
   size_t HandlerCount() const { return handlers_.size(); }
 
   // --- outgoing commands, built in the scratch buffer and sent through the connection ---
+  // Every sender zeroes what it uses of the scratch first; a field not named is 0. "The companion cell"
+  // is the companion's x in bytes 0-1 and y in bytes 2-3. Without the connection nothing is sent; without
+  // the world model the companion's fields read as 0 and nothing of it is changed.
+  static constexpr size_t kMaxBody = kScratchSize - 12;  // longer text bodies are cut
+
+  void SendWalk();                                         // 3011: walk target x, y; byte 8 direction
+  void SendRun();                                          // 3013: likewise
+  void SendTurn(uint8_t dir);                              // 3010: companion cell; byte 8 dir
+  void SendTurnTo(uint8_t dir);                            // 3012: likewise
+  void SendHit(uint8_t dir, int32_t target_id);            // 3014: target id, or the cell when it is 0
+  void SendHit3018(uint8_t dir);                           // companion cell; byte 8 dir
+  void SendHit3019(uint8_t dir);
+  void SendHit3024(uint8_t dir);
+  void SendHit3025(uint8_t dir);
+  void SendHitAtCell(uint8_t dir);                         // 3015
+  void SendHitMode(uint8_t dir, uint16_t code);            // 3026: bytes 10-11 the hit-mode code
+  // 3017: x, y in bytes 0-3, the target id's low half in 6-7 and high half in 10-11, the magic in 8-9.
+  void SendSpell(int32_t target_id, int32_t x, int32_t y, int32_t magic_id);
+  void SendWork(int32_t a, uint16_t b, uint16_t c, uint8_t d);  // 1007
+  void SendPickUp(int32_t x, int32_t y);                   // 1001: x in 6-7, y in 8-9
+  // 1008: the magic id in 0-1, the key in byte 6; the key is first stored in the companion's magic entry
+  // with that id (none: only sent).
+  void SendMagicKey(uint16_t magic_id, char key);
+  void SendCmd1843(int32_t a, int32_t b, char c, char d);  // a in 0-3, b in 6-9, c and d in 10 and 11
+  void SendCmd1825(int32_t a, int32_t b, char c, char d);
+  void SendCmd1016(int32_t value);
+  // 64: a in byte 7, b in 8-11; only while the companion is alive, holds nothing and is idle.
+  void SendCmd64(char a, int32_t b);
+  void SendCmd1018();
+  void SendRecall();            // 3079
+  void SendFollowMode();        // 1826
+  void RequestMapObjects848();  // 848
+  void RequestMapObjects866();  // 866
   void SendCodecAck(int32_t stage) override;  // 1810, bytes 0-3 the stage (-1: complete)
   void SendCodecFail() override;              // 1813
+
+  // Text bodies (no terminating zero; cut at kMaxBody bytes).
+  void SendTakeOn(uint16_t slot, int32_t make_index, const char* name);   // 1003: make-index, slot in 6-7
+  void SendTakeOff(uint16_t slot, int32_t make_index, const char* name);  // 1004
+  // 1000 with the item's make-index and name; the item moves into the companion's pending-drop slot.
+  // False, sending nothing, for no item or while a drop is pending.
+  bool SendDropItem(CMerItem* item);
+  // 3030: CR and LF become blanks; a text of blanks only (or none) is not sent.
+  void SendSay(const char* text);
+
+  // The login line "&*account/name/value/20090925/0", framed but without a header; nothing without the
+  // host. A line that would not fit the scratch buffer is refused and written to the exception log.
+  void SendLogin();
+  // The companion leaves: 24246 while b is 0 from server version 1940 on, else 1009 and the connection
+  // closes; the world model is reset and the host hears OnLogout(a, b).
+  void SendDismiss(int32_t a, uint8_t b);
+  // 1006 for the bag item at `bag_index`, which moves into the pending-use slot; nothing while an earlier
+  // use waits for its answer and less than 3,000 ms have passed.
+  void SendUseItem(int32_t bag_index, int32_t value);
 
   // --- handlers (each group's file defines its own) ---
   // Codec setup (808).
@@ -153,6 +206,15 @@ class CMerControl : public MerNetSink {
   void SendScratch(size_t length);
   // Sends a message of the header alone: `id` in bytes 4-5, `first` in bytes 0-3, the rest 0.
   void SendHeaderOnly(uint16_t id, int32_t first = 0);
+  // A header with the companion cell in bytes 0-3 and `dir` in byte 8.
+  void SendAtCompanion(uint16_t id, uint8_t dir, uint16_t arg3 = 0);
+  // A header and a text body (cut at kMaxBody bytes).
+  void SendWithBody(const MerMsgHeader& header, const char* body, size_t length);
+  // The shared layouts: a walk or run to the companion's walk target; a in 0-3, b in 6-9, c and d in 10
+  // and 11; an item's make-index, slot and name.
+  void SendStep(uint16_t id);
+  void SendWordsAndBytes(uint16_t id, int32_t a, int32_t b, char c, char d);
+  void SendWear(uint16_t id, uint16_t slot, int32_t make_index, const char* name);
 
  private:
   void RegisterHandlers();

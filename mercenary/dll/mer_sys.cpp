@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "mercenary/control/mer_control.h"
-#include "mercenary/dll/mer_managers.h"
+#include "mercenary/host/mer_clock.h"
 #include "mercenary/host/mer_host.h"
+#include "mercenary/host/mer_managers.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/net/mer_config.h"
 #include "mercenary/net/mer_msg_header.h"
@@ -189,7 +190,16 @@ void CMerSys::Tick() {
   });
 }
 
-void CMerSys::Login() {}
+void CMerSys::Login() {
+  Safely([] {
+    MerProcess& p = Mer();
+    if (p.control) p.control->SendLogin();
+    if (p.world) p.world->Reset();
+#if MER_WITH_AI
+    if (p.ai) p.ai->ResetPickup();
+#endif
+  });
+}
 
 void CMerSys::MoveTo(int32_t x, int32_t y) {
   Safely([&] {
@@ -202,17 +212,39 @@ void CMerSys::MoveTo(int32_t x, int32_t y) {
   });
 }
 
-void CMerSys::TakeOnItem(uint16_t, int32_t, const char*) {}
+void CMerSys::TakeOnItem(uint16_t slot, int32_t make_index, const char* item_name) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendTakeOn(slot, make_index, item_name);
+  });
+}
 
-void CMerSys::TakeOffItem(uint16_t, int32_t, const char*) {}
+void CMerSys::TakeOffItem(uint16_t slot, int32_t make_index, const char* item_name) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendTakeOff(slot, make_index, item_name);
+  });
+}
 
-void CMerSys::UseBagItem(int32_t, int32_t) {}
+void CMerSys::UseBagItem(int32_t bag_index, int32_t value) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendUseItem(bag_index, value);
+  });
+}
 
-bool CMerSys::DropItem(CMerItem*) { return false; }
+bool CMerSys::DropItem(CMerItem* item) {
+  return Safely(false, [&] { return Mer().control && Mer().control->SendDropItem(item); });
+}
 
-void CMerSys::SendCmd1016(int32_t) {}
+void CMerSys::SendCmd1016(int32_t value) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendCmd1016(value);
+  });
+}
 
-void CMerSys::Say(const char*) {}
+void CMerSys::Say(const char* text) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendSay(text);
+  });
+}
 
 void CMerSys::ClearWorld() {
   Safely([] {
@@ -220,9 +252,42 @@ void CMerSys::ClearWorld() {
   });
 }
 
-void CMerSys::RecallIfFar() {}
+void CMerSys::RecallIfFar() {
+  Safely([] {
+#if MER_WITH_AI && MER_WITH_SYSMGR
+    MerProcess& p = Mer();
+    if (!LoggedInCompanion() || !p.ai || !p.mgr || !p.control) return;
+    if (p.ai->IsNearPlayer() || !p.ai->IsTargetLost() || p.mgr->IsGuarding()) return;
+    p.control->SendRecall();
+    p.world->ClearTargets();
+#endif
+  });
+}
 
-void CMerSys::CycleMode() {}
+void CMerSys::CycleMode() {
+  Safely([] {
+#if MER_WITH_AI && MER_WITH_SYSMGR
+    MerProcess& p = Mer();
+    CMerCharacter* companion = LoggedInCompanion();
+    if (!companion || !p.ai || !p.mgr || !p.control) return;
+    if (!p.ai->IsNearPlayer()) {
+      p.world->ClearTargets();
+      p.control->SendRecall();
+      return;
+    }
+    const int32_t mode = MerNextCycleMode(companion->m_nMode, companion->IsRiding(), companion->m_btRideAct);
+    companion->m_nMode = mode;
+    if (mode == 1 || mode == 2) p.world->ClearTargets();
+    if (mode == 2) p.mgr->ClearPath();
+    if (p.host && !p.mgr->IsGuarding()) p.host->ShowChat(MerCycleModeText(mode), 14591);
+    const uint32_t now = MerNowMs();
+    if (mode == 1 && now - p.last_follow_request > 300000u) {
+      p.last_follow_request = now;
+      p.control->SendFollowMode();
+    }
+#endif
+  });
+}
 
 void CMerSys::SetMode(int32_t mode) {
   Safely([&] {
@@ -235,7 +300,11 @@ void CMerSys::SetMode(int32_t mode) {
   });
 }
 
-void CMerSys::Dismiss(int32_t) {}
+void CMerSys::Dismiss(int32_t value) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendDismiss(0, static_cast<uint8_t>(value));
+  });
+}
 
 void CMerSys::ClearPending(int32_t) {
   Safely([] {
@@ -247,7 +316,11 @@ void CMerSys::ClearPending(int32_t) {
 
 void CMerSys::SetServerVersion(int32_t version) { Mer().server_version = version; }
 
-void CMerSys::SetMagicKey(uint16_t, char) {}
+void CMerSys::SetMagicKey(uint16_t magic_id, char key) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendMagicKey(magic_id, key);
+  });
+}
 
 void CMerSys::SetAssignedTarget(int32_t actor_id) {
   Safely([&] {
@@ -321,9 +394,17 @@ void CMerSys::EraseItemAddon(int32_t make_index) {
   });
 }
 
-void CMerSys::SendCmd1825(int32_t, int32_t, char, char) {}
+void CMerSys::SendCmd1825(int32_t a, int32_t b, char c, char d) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendCmd1825(a, b, c, d);
+  });
+}
 
-void CMerSys::SendCmd1843(int32_t, int32_t, char, char) {}
+void CMerSys::SendCmd1843(int32_t a, int32_t b, char c, char d) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendCmd1843(a, b, c, d);
+  });
+}
 
 void CMerSys::CalcEquipStats() {
   // Completed with the companion's equipment statistics (CMerCharacter::CalcEquipStats).
@@ -383,7 +464,11 @@ int32_t CMerSys::SendCmd24247() {
   return 0;
 }
 
-void CMerSys::SendCmd64(char, int32_t) {}
+void CMerSys::SendCmd64(char a, int32_t b) {
+  Safely([&] {
+    if (Mer().control) Mer().control->SendCmd64(a, b);
+  });
+}
 
 void CMerSys::InstallHostCodec() {
   Safely([] {

@@ -261,6 +261,27 @@ TEST_F(SysTest, ReceivedFramesReachTheHubAndAreDispatchedOnTick) {
   EXPECT_EQ(2, Mer().net->GetCodecMode());
 }
 
+TEST_F(SysTest, ItemSlotsReachTheCompanionsItems) {
+  sys_->Init();
+  sys_->SetHost(&host_);
+  ConnectNow();
+  CMerCharacter& companion = Mer().world->m_Companion;
+  companion.m_Bag.GetAt(2).m_nMakeIndex = 77;
+  sys_->UseBagItem(2, 4);
+  CMerItem item;
+  item.m_nMakeIndex = 88;
+  item.m_strName = "ax";
+  EXPECT_TRUE(sys_->DropItem(&item));
+  EXPECT_FALSE(sys_->DropItem(&item)) << "one drop at a time";
+  sys_->Dismiss(0x100);  // only the low byte counts: 0, and below 1940 the connection closes anyway
+  ASSERT_EQ(3u, Sent().size());
+  EXPECT_EQ(TestMessage(77, 1006, 4, 0), Sent()[0].message);
+  EXPECT_EQ(TestMessage(88, 1000, 0, 0, 0, "ax"), Sent()[1].message);
+  EXPECT_EQ(TestMessage(0, 1009), Sent()[2].message);
+  EXPECT_FALSE(sys_->IsConnected());
+  EXPECT_EQ("OnLogout", host_.calls.back());
+}
+
 TEST(CycleMode, NextModeAndText) {
   struct Case {
     int32_t mode;

@@ -186,6 +186,33 @@ TEST(RetinueEndToEnd, WithoutTheMirrorLibraryTheGameGoesOn) {
   EXPECT_TRUE(run.Has("host:unloaded"));
 }
 
+// The server's side of the "commands" scenario: the login line, three commands, then the plug-in closes.
+void RunCommandsServer(mer_testing::FakeGameServer* server, ServerLog* log) {
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(4, 10000, &log->frames)) return;
+  std::string rest;
+  log->complete = server->ReadUntilClosed(10000, &rest) && rest.empty();
+}
+
+TEST(RetinueEndToEnd, HostCommandsReachTheServer) {
+  GameFolders folders(/*with_mirror=*/false);
+  const GameRun run = RunScenario(folders, "commands", &RunCommandsServer);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.complete) << "the plug-in closes after the dismiss";
+  const auto& frames = run.server.frames;
+  ASSERT_EQ(4u, frames.size());
+  EXPECT_EQ('1', frames[0].counter);
+  EXPECT_EQ("&*acc/nm/7/20090925/0", frames[0].message);
+  EXPECT_EQ(TestMessage(0, 3030, 0, 0, 0, "a b"), frames[1].message);
+  EXPECT_EQ(TestMessage(1234, 1003, 5, 0, 0, "剑"), frames[2].message);
+  EXPECT_EQ(TestMessage(0, 1009), frames[3].message);
+  EXPECT_EQ('4', frames[3].counter);
+  EXPECT_EQ((std::vector<std::string>{"host:same object", "host:version 20071001", "host:connect pending",
+                                      "host:connected", "host:call GetAccountName", "host:call GetLoginValue",
+                                      "host:call OnLogout", "host:disconnected", "host:unloaded"}),
+            run.Lines("host:"));
+}
+
 void RunLeaveServer(mer_testing::FakeGameServer* server, ServerLog* log) {
   log->accepted = server->Accept(10000);
   std::string rest;

@@ -188,7 +188,7 @@ TEST_F(RetinueSlots, HostSlotsAreCalledByTheirNumbers) {
   CallSlot<void>(sys_, kSetHost, static_cast<void*>(nullptr));
 }
 
-TEST_F(RetinueSlots, ConnectionSlotsDriveARealConnection) {
+TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
   mer_testing::MessageWindow window(kSocketMessage, [&](uint32_t socket, uint32_t event) {
     CallSlot<void>(sys_, kOnSocketMessage, socket, event);
   });
@@ -198,8 +198,8 @@ TEST_F(RetinueSlots, ConnectionSlotsDriveARealConnection) {
   mer_testing::FakeGameServer server;
   std::atomic<int> stage{0};
   std::vector<mer_testing::SentFrame> frames;
-  std::string after_close;
-  bool closed = false;
+  std::string after_codec, second_connection;
+  bool closed = false, second_closed = false;
   std::thread peer([&] {
     if (!server.Accept(10000)) return;
     stage = 1;
@@ -208,8 +208,12 @@ TEST_F(RetinueSlots, ConnectionSlotsDriveARealConnection) {
     stage = 2;
     if (!server.ReadFrames(1, 10000, &frames)) return;
     stage = 3;
-    closed = server.ReadUntilClosed(10000, &after_close);
+    closed = server.ReadUntilClosed(10000, &after_codec);
     stage = 4;
+    if (!server.Accept(10000)) return;
+    stage = 5;
+    second_closed = server.ReadUntilClosed(10000, &second_connection);
+    stage = 6;
   });
 
   CallSlot<void>(sys_, kSetHost, static_cast<void*>(&host_));
@@ -226,22 +230,58 @@ TEST_F(RetinueSlots, ConnectionSlotsDriveARealConnection) {
   EXPECT_TRUE(mer_testing::PumpUntil([&] { return stage.load() >= 3; }, 10000,
                                      [&] { CallSlot<void>(sys_, kTick); }));
   EXPECT_EQ(std::vector<int>{27}, host_.hits);
-  CallSlot<void>(sys_, kSendCmd24247);  // now through the host's encoder
+
+  // The commands, now through the host's encoder.
+  host_.hits.clear();
+  CallSlot<void>(sys_, kLogin);
+  EXPECT_EQ((std::vector<int>{12, 14}), host_.hits);
+  CallSlot<void>(sys_, kSay, "hi");
+  CallSlot<void>(sys_, kTakeOnItem, static_cast<uint16_t>(5), static_cast<int32_t>(1234), "sword");
+  CallSlot<void>(sys_, kTakeOffItem, static_cast<uint16_t>(6), static_cast<int32_t>(99), "ring");
+  CallSlot<void>(sys_, kSendCmd1016, static_cast<int32_t>(-7));
+  CallSlot<void>(sys_, kSetMagicKey, static_cast<uint16_t>(20), 'k');
+  CallSlot<void>(sys_, kSendCmd1825, static_cast<int32_t>(1), static_cast<int32_t>(2), 'c', 'd');
+  CallSlot<void>(sys_, kSendCmd1843, static_cast<int32_t>(3), static_cast<int32_t>(4), 'e', 'f');
+  CallSlot<void>(sys_, kSendCmd64, 'g', static_cast<int32_t>(0x00050006));
+  CallSlot<void>(sys_, kUseBagItem, static_cast<int32_t>(0), static_cast<int32_t>(0));  // an empty bag slot
+  CallSlot<void>(sys_, kSetServerVersion, static_cast<int32_t>(1940));
+  host_.hits.clear();
+  CallSlot<void>(sys_, kDismiss, static_cast<int32_t>(0));  // from 1940 on the connection stays
+  EXPECT_EQ(std::vector<int>{6}, host_.hits);
+  EXPECT_TRUE(CallSlot<bool>(sys_, kIsConnected));
+  CallSlot<void>(sys_, kSetServerVersion, static_cast<int32_t>(1939));
+  CallSlot<void>(sys_, kDismiss, static_cast<int32_t>(0));  // before 1940 it closes
+  EXPECT_FALSE(CallSlot<bool>(sys_, kIsConnected));
+  EXPECT_TRUE(mer_testing::PumpUntil([&] { return stage.load() >= 4; }, 10000));
+  // A second connection, ended by the host (7).
+  CallSlot<bool>(sys_, kConnect, "127.0.0.1", static_cast<int32_t>(server.port()));
+  EXPECT_TRUE(mer_testing::PumpUntil([&] { return CallSlot<bool>(sys_, kIsConnected); }, 10000));
   CallSlot<void>(sys_, kDisconnect);
   EXPECT_FALSE(CallSlot<bool>(sys_, kIsConnected));
   peer.join();
   CallSlot<void>(sys_, kRelease);
   CallSlot<void>(sys_, kSetHost, static_cast<void*>(nullptr));
 
-  EXPECT_EQ(4, stage.load());
+  EXPECT_EQ(6, stage.load());
   EXPECT_TRUE(closed);
+  EXPECT_TRUE(second_closed);
   ASSERT_EQ(2u, frames.size());
   EXPECT_EQ(mer_testing::TestMessage(0, 24247), frames[0].message);
   EXPECT_EQ(mer_testing::TestMessage(-1, 1810), mer_testing::Shifted(frames[1].message, -3));
-  std::string rest = after_close;
-  const auto last = mer_testing::TestSplitSent(&rest);
-  ASSERT_EQ(1u, last.size());
-  EXPECT_EQ(mer_testing::TestMessage(0, 24247), mer_testing::Shifted(last[0].message, -3));
+  std::vector<std::string> commands;
+  for (const auto& frame : mer_testing::TestSplitSent(&after_codec)) {
+    commands.push_back(mer_testing::Shifted(frame.message, -3));
+  }
+  using mer_testing::TestMessage;
+  EXPECT_EQ((std::vector<std::string>{"&*acc/nm/7/20090925/0", TestMessage(0, 3030, 0, 0, 0, "hi"),
+                                      TestMessage(1234, 1003, 5, 0, 0, "sword"), TestMessage(99, 1004, 6, 0, 0, "ring"),
+                                      TestMessage(-7, 1016), TestMessage(20, 1008, 'k'),
+                                      TestMessage(1, 1825, 2, 0, 'c' | 'd' << 8),
+                                      TestMessage(3, 1843, 4, 0, 'e' | 'f' << 8), TestMessage(0, 64, 'g' << 8, 6, 5),
+                                      TestMessage(0, 24246),
+                                      TestMessage(0, 1009)}),
+            commands);
+  EXPECT_TRUE(second_connection.empty());
 }
 
 TEST_F(RetinueSlots, UnloadingWithLiveManagersIsClean) {

@@ -38,6 +38,12 @@ class RecordingHost : public FakeMerHost {
 // with the plug-in still connected and initialised.
 bool OnConnected(const std::string& scenario) {
   if (scenario == "spine") g_sys->SendCmd24247();
+  if (scenario == "commands") {
+    g_sys->Login();
+    g_sys->Say("a\rb");
+    g_sys->TakeOnItem(5, 1234, "剑");
+    g_sys->Dismiss(1);  // the companion leaves and the connection closes
+  }
   return scenario != "leave";
 }
 
