@@ -122,7 +122,12 @@ function(project_test name)
     target_compile_options(${name} PRIVATE ${PROJECT_SANITIZE_FLAGS})
     target_link_options(${name} PRIVATE ${PROJECT_SANITIZE_FLAGS})
   endif()
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  if(PROJECT_CROSS)
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SCRIPTS}/run-gtest-wine.sh $<TARGET_FILE:${name}>
+             WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  else()
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${PROJECT_MODE};${A_LABELS}")
   if(PROJECT_MODE STREQUAL "native")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT

@@ -13,7 +13,7 @@ fi
 system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll uuid.dll
   comctl32.dll comdlg32.dll ws2_32.dll wsock32.dll wininet.dll iphlpapi.dll msvcrt.dll shlwapi.dll crypt32.dll
   bcrypt.dll version.dll winmm.dll urlmon.dll msimg32.dll imm32.dll rpcrt4.dll "
-allowed=$system_dlls
+allowed=" $(echo $system_dlls) "  # one blank between names, whatever the line breaks
 for extra in "$@"; do allowed+=" ${extra,,} "; done
 bad=0
 imports=$("$objdump" -p "$file" | awk '/DLL Name:/ {print $3}')
