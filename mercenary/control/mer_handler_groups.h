@@ -4,7 +4,7 @@
 #pragma once
 
 #ifndef MER_HANDLERS_ACTOR  // actor and map messages
-#define MER_HANDLERS_ACTOR 0
+#define MER_HANDLERS_ACTOR 1
 #endif
 #ifndef MER_HANDLERS_ITEM  // item, bag and equipment messages
 #define MER_HANDLERS_ITEM 0

@@ -213,6 +213,86 @@ TEST(RetinueEndToEnd, HostCommandsReachTheServer) {
             run.Lines("host:"));
 }
 
+// --- the world as the host sees it ---
+
+std::string LE16(uint32_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+std::string LE32(uint32_t v) { return LE16(v & 0xFFFF) + LE16(v >> 16); }
+
+// Message 10 about a monster (race 20) coming into view at (x, y) with `hp` percent and "name/camp".
+std::string Appears(int32_t id, uint16_t x, uint16_t y, uint16_t hp, const std::string& name_and_camp) {
+  return TestMessage(id, 10, x, y, 4, LE32(20) + LE16(3) + LE16(0) + LE16(hp) + LE16(0) + name_and_camp +
+                                          std::string(1, '\0') + LE16(0) + std::string(3, '\0'));
+}
+std::string Struck(int32_t id, uint16_t hp, uint32_t stamp) {
+  return TestMessage(id, 31, hp, 0, 0, LE32(20) + std::string(8, '\0') + LE32(stamp));
+}
+std::string Said(const std::string& text) { return TestMessage(0, 3030, 0, 0, 0, text); }
+
+const char kWolf[] = "狼";
+const char kDeer[] = "鹿";
+const char kDeathChat[] = "元神分身受到猛烈攻击，回到你的身体开始沉睡！";
+
+// The server's side of the "world" scenario: a map change, actors coming into view, struck, moving and
+// leaving, ground items; after each step it waits for what the host says it sees.
+void RunWorldServer(mer_testing::FakeGameServer* server, ServerLog* log) {
+  constexpr uint32_t kWait = 10000;
+  log->accepted = server->Accept(kWait);
+  if (!log->accepted) return;
+  auto step = [&](const std::vector<std::string>& messages, size_t answers) {
+    std::string text;
+    for (const std::string& m : messages) text += TestFrame(m);
+    return server->Send(text) && server->ReadFrames(answers, kWait, &log->frames);
+  };
+  const int32_t companion = 500;
+  if (!step({TestMessage(companion, 51, 100, 100, 0, "0"), TestMessage(companion, 9, 100, 100, 2, LE32(0))}, 1)) return;
+  if (!step({TestMessage(0, 38409)}, 2)) return;
+  if (!step({Appears(1002, 103, 101, 90, std::string(kWolf) + "/2")}, 1)) return;
+  if (!step({Appears(1001, 105, 102, 80, kDeer)}, 1)) return;
+  if (!step({Struck(1001, 40, 7)}, 1)) return;
+  if (!step({Struck(1001, 10, 7), TestMessage(1001, 6, 106, 102, 2, LE32(20))}, 1)) return;
+  if (!step({TestMessage(77, 610, 104, 100, 1, "金币"), TestMessage(78, 610, 104, 100, 2, "x"), TestMessage(77, 611),
+             TestMessage(1001, 170, 120, 102, 0)},
+            1)) {
+    return;
+  }
+  if (!step({TestMessage(1002, 34, 103, 101, 0, LE32(20))}, 1)) return;
+  if (!step({TestMessage(companion, 34, 100, 100, 0, LE32(0))}, 1)) return;
+  server->CloseClient();
+  log->complete = true;
+}
+
+TEST(RetinueEndToEnd, TheHostSeesTheWorldTheServerReports) {
+  GameFolders folders(/*with_mirror=*/false);
+  const GameRun run = RunScenario(folders, "world", &RunWorldServer);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.complete);
+  const std::string wolf = std::string("1002 ") + kWolf + " 103,101 90.0";
+  const std::string deer = std::string("1001 ") + kDeer;
+  // The map "0" asks for the second object list, on the map change and again at the logon; every other
+  // frame is what the host saw, through GetTargetInfo after it chose its targets.
+  std::vector<std::string> frames;
+  for (const SentFrame& frame : run.server.frames) frames.push_back(frame.message);
+  EXPECT_EQ((std::vector<std::string>{TestMessage(0, 866), TestMessage(0, 866), Said("logon none"), Said(wolf),
+                                      Said(deer + " 105,102 80.0"), Said(deer + " 105,102 40.0"),
+                                      Said(deer + " 106,102 40.0"), Said(wolf), Said("none"),
+                                      Said(std::string("chat ") + kDeathChat)}),
+            frames)
+      << "the assist target until the player's target appears; a repeated strike stamp is ignored; an actor "
+         "out of view and a dead one are gone";
+  // The callbacks of the plug-in's own making; the target queries answer GetTargetInfo on every frame.
+  std::vector<std::string> host;
+  for (const std::string& line : run.Lines("host:call")) {
+    if (line != "host:call GetPlayerId" && line != "host:call AreTargetsAllowed" && line != "host:call GetPlayerName") {
+      host.push_back(line);
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"host:call GetMapFileName", "host:call OnLogon", "host:call ShowChat"}), host);
+  EXPECT_TRUE(run.Has("倒退一步\n"));
+  EXPECT_TRUE(run.Has("host:unloaded"));
+  EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+  EXPECT_FALSE(folders.root.Exists("client/clientexception.log"));
+}
+
 void RunLeaveServer(mer_testing::FakeGameServer* server, ServerLog* log) {
   log->accepted = server->Accept(10000);
   std::string rest;

@@ -4,6 +4,11 @@
 // output as "host:..." lines (host callbacks as "host:call <slot name>"), in order.
 // Usage: mer_test_host.exe <plug-in path> <port> <scenario>; the scenario names what the host does once the
 // connection is up. Exit code 0 when the run ended as the scenario expects.
+// Scenario "world": once the plug-in reports the logon, the host makes actor 1001 the player's target and
+// 1002 the assist target; after every frame it asks GetTargetInfo and, whenever the answer changes, says it
+// ("<id> <name> <x>,<y> <HP percent>" or "none") to the server through Say, which paces the server's script;
+// the plug-in's chat lines are said as "chat <text>".
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,9 +34,60 @@ class RecordingHost : public FakeMerHost {
   void Flush() {
     for (; reported_ < calls.size(); ++reported_) Say("call " + calls[reported_]);
   }
+  void OnLogon(int32_t companion_id) override {
+    FakeMerHost::OnLogon(companion_id);
+    logged_on = true;
+  }
+
+  bool logged_on = false;
 
  private:
   size_t reported_ = 0;
+};
+
+// The "world" scenario's look at the plug-in's world after each frame.
+class WorldWatch {
+ public:
+  explicit WorldWatch(RecordingHost* host) : host_(host) {}
+
+  void AfterFrame() {
+    if (!targets_set_) {
+      if (!host_->logged_on) return;
+      g_sys->SetPlayerTarget(1001);
+      g_sys->SetAssistTarget(1002);
+      targets_set_ = true;
+      last_ = Target();
+      Tell("logon " + last_);
+    }
+    const std::string target = Target();
+    if (target != last_) {
+      last_ = target;
+      Tell(target);
+    }
+    for (; chats_told_ < host_->chats.size(); ++chats_told_) Tell("chat " + host_->chats[chats_told_].first);
+  }
+
+ private:
+  static std::string Target() {
+    char name[1024] = "?";
+    int32_t x = -1, y = -1;
+    float hp = -1.0f;
+    const int32_t id = g_sys->GetTargetInfo(name, &x, &y, &hp);
+    if (id == 0) return "none";
+    char line[1200];
+    std::snprintf(line, sizeof(line), "%d %s %d,%d %.1f", static_cast<int>(id), name, static_cast<int>(x),
+                  static_cast<int>(y), static_cast<double>(hp));
+    return line;
+  }
+  static void Tell(const std::string& text) {
+    Say("world " + text);
+    g_sys->Say(text.c_str());
+  }
+
+  RecordingHost* host_;
+  bool targets_set_ = false;
+  std::string last_;
+  size_t chats_told_ = 0;
 };
 
 // What the host does once the connection is up; false ends the program at once, as a game that exits
@@ -78,6 +134,9 @@ int main(int argc, char** argv) {
   host.account_name = "acc";
   host.login_value = 7;
   host.version_text = "test-1.0";
+  host.map_file_name = "m0";
+  host.options[67] = true;  // AreTargetsAllowed
+  WorldWatch world(&host);
 
   // The game's window: it hands the socket notifications to the plug-in.
   auto window = std::make_unique<mer_testing::MessageWindow>(kSocketMessage, [](uint32_t socket, uint32_t event) {
@@ -114,6 +173,7 @@ int main(int argc, char** argv) {
       [&] {
         g_sys->Tick();
         host.Flush();
+        if (scenario == "world" && was_connected) world.AfterFrame();
       });
   if (leave) {
     Say("leaving");

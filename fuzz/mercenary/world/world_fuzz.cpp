@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/mercenary/world/pool_consistency.h"
 #include "mercenary/world/mer_actor.h"
 #include "mercenary/world/object_pool.h"
 
@@ -30,24 +31,6 @@ class Program {
   size_t at_ = 0;
 };
 
-void CheckPool(const CMerObjectPool& pool) {
-  for (const auto& entry : pool.Actors()) Check(pool.FindActor(entry.first) == entry.second.get());
-  for (const auto& entry : pool.GroundItems()) Check(pool.FindGroundItem(entry.first) == entry.second.get());
-  size_t actors_in_cells = 0, items_in_cells = 0;
-  for (int32_t x = 0; x < CMerObjectPool::kCellSpan; ++x) {
-    for (int32_t y = 0; y < CMerObjectPool::kCellSpan; ++y) {
-      for (const CMerActorNode* a = pool.GetCellActors(x, y); a; a = a->NextInCell()) {
-        Check(pool.FindActor(a->m_dwId) == a);
-        Check(++actors_in_cells <= pool.Actors().size());
-      }
-      for (const CMerGroundItem* i = pool.GetCellItems(x, y); i; i = i->NextInCell()) {
-        Check(pool.FindGroundItem(i->m_nMakeIndex) == i);
-        Check(++items_in_cells <= pool.GroundItems().size());
-      }
-    }
-  }
-  Check(items_in_cells == pool.GroundItems().size());  // every ground item has a cell
-}
 
 }  // namespace
 
@@ -102,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pool.FindActorAt(program.Coord(), program.Coord());
         break;
     }
-    CheckPool(pool);
+    pool_consistency::CheckPool(pool, /*actors_have_cells=*/false);
   }
   return 0;
 }

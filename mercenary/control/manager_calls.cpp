@@ -1,0 +1,92 @@
+// The handlers' calls into the AI and the movement manager; empty while a manager is not built in.
+#include "mercenary/control/manager_calls.h"
+
+#include "mercenary/host/mer_managers.h"
+#include "mercenary/host/mer_process.h"
+#if MER_WITH_AI
+#include "mercenary/ai/mer_ai.h"
+#endif
+#if MER_WITH_SYSMGR
+#include "mercenary/movement/mer_sys_mgr.h"
+#endif
+
+namespace mer_calls {
+
+void ClearPath() {
+#if MER_WITH_SYSMGR
+  if (Mer().mgr) Mer().mgr->ClearPath();
+#endif
+}
+
+void OnMoveAck() {
+#if MER_WITH_SYSMGR
+  if (Mer().mgr) Mer().mgr->OnMoveAck();
+#endif
+}
+
+void OnSpellCast(int32_t magic_id) {
+#if MER_WITH_SYSMGR
+  if (Mer().mgr) Mer().mgr->OnSpellCast(magic_id);
+#else
+  (void)magic_id;
+#endif
+}
+
+void SetGuardMode(bool on, int32_t x, int32_t y) {
+#if MER_WITH_SYSMGR
+  if (Mer().mgr) Mer().mgr->SetGuardMode(on, x, y);
+#else
+  (void)on;
+  (void)x;
+  (void)y;
+#endif
+}
+
+void SetAreaByte(uint8_t value) {
+#if MER_WITH_SYSMGR
+  if (Mer().mgr) Mer().mgr->SetAreaByte(value);
+#else
+  (void)value;
+#endif
+}
+
+void OnAttacked(uint32_t attacker_id) {
+#if MER_WITH_AI
+  if (Mer().ai) Mer().ai->OnAttacked(attacker_id);
+#else
+  (void)attacker_id;
+#endif
+}
+
+void AddPickupItem(CMerGroundItem* item) {
+#if MER_WITH_AI
+  if (Mer().ai) Mer().ai->AddPickupItem(item);
+#else
+  (void)item;
+#endif
+}
+
+void RemovePickupItem(int32_t make_index) {
+#if MER_WITH_AI
+  if (Mer().ai) Mer().ai->RemovePickupItem(make_index);
+#else
+  (void)make_index;
+#endif
+}
+
+void OnPickupResult(int32_t make_index, int32_t result) {
+#if MER_WITH_AI
+  if (Mer().ai) Mer().ai->OnPickupResult(make_index, result);
+#else
+  (void)make_index;
+  (void)result;
+#endif
+}
+
+void ResetState() {
+#if MER_WITH_AI
+  if (Mer().ai) Mer().ai->ResetState();
+#endif
+}
+
+}  // namespace mer_calls
