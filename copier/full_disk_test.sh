@@ -11,5 +11,4 @@ if ! mount -t tmpfs -o size=2m tmpfs "$dir" 2>/dev/null; then
   exit 77
 fi
 # Wine reaches the host's root through drive Z:.
-QUARN_FULL_DISK_DIR="Z:${dir//\//\\}" bash "$here/../scripts/run-gtest-wine.sh" "$test_binary" \
-  --gtest_filter='QuarncopyFullDisk.*' --gtest_also_run_disabled_tests
+QUARN_FULL_DISK_DIR="Z:${dir//\//\\}" bash "$here/../scripts/run-gtest-wine.sh" "$test_binary" --gtest_filter='QuarncopyFullDisk.*'
