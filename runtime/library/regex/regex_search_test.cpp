@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/exception/exception.h"
+#include "runtime/testing/error_text.h"
 #include "runtime/testing/recording_lib_log_sink.h"
 
 namespace {
@@ -54,10 +54,9 @@ TEST(RegexSearch, ABadPatternIsFalseAndOneErrorRecord) {
   const auto records = sink.Records();
   ASSERT_EQ(1u, records.size());
   EXPECT_EQ(0x101u, records[0].type);
-  const std::string want = runtime_core::ns_exception::FormatErrorText(
-      "REPARSE_ERROR_OK != RegExp.Parse",
-      "runtime_library::regexp::CRegexATL<class ATL::CAtlRECharTraitsMB>::IsMatch", 0);
-  EXPECT_EQ(want.substr(0, want.rfind(' ') + 1), records[0].text.substr(0, want.rfind(' ') + 1));
+  const std::string want = runtime_testing::ErrorTextBeforeLine(
+      "REPARSE_ERROR_OK != RegExp.Parse", "runtime_library::regexp::CRegexATL<class ATL::CAtlRECharTraitsMB>::IsMatch");
+  EXPECT_EQ(want, records[0].text.substr(0, want.size()));
 }
 
 }  // namespace

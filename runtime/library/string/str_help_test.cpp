@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "runtime/core/exception/exception.h"
+#include "runtime/testing/error_text.h"
 
 namespace {
 
 using runtime_core::ns_exception::ExceptionError;
-using runtime_core::ns_exception::FormatErrorText;
 using runtime_library::ns_string::CStrHelp;
 using runtime_library::ns_string::CStrSTLFake;
 using runtime_library::ns_string::CStrSTLMb;
+using runtime_testing::ErrorTextBeforeLine;
 
 typedef CStrSTLFake<CStrSTLMb> ByteStr;  // the byte forms
 typedef CStrSTLMb::ReplaceMap ReplaceMap;
@@ -221,11 +222,6 @@ TEST(Text, SplitDropsEmptyPieces) {
   EXPECT_EQ((std::vector<std::string>{"a", "b"}), Texts(CStrHelp(";a;;b;").Split(CStrHelp(";"))));
 }
 
-std::string ErrorPrefix(const char* reason, const char* operation) {
-  const std::string text = FormatErrorText(reason, operation, 0);
-  return text.substr(0, text.rfind(' ') + 1);
-}
-
 TEST(Text, ReplaceExAndSplitRefuseEmptyInput) {
   const char* replace_ex =
       "runtime_library::ns_string::CStrSTLFake<class runtime_library::ns_string::CStrSTLMb>::ReplaceEx";
@@ -239,12 +235,13 @@ TEST(Text, ReplaceExAndSplitRefuseEmptyInput) {
   };
   const Case cases[] = {
       {"empty map", [] { CStrHelp("a").ReplaceEx(ReplaceMap()); },
-       ErrorPrefix("0 >= mapReplace.size(){0}", replace_ex)},
+       ErrorTextBeforeLine("0 >= mapReplace.size(){0}", replace_ex)},
       {"replace in an empty text", [&one] { CStrHelp().ReplaceEx(one); },
-       ErrorPrefix("0 >= m_Str.size(){0}", replace_ex)},
+       ErrorTextBeforeLine("0 >= m_Str.size(){0}", replace_ex)},
       {"empty separator list", [] { CStrHelp("a").Split(StrList()); },
-       ErrorPrefix("0 >= vecstrComp.size()", split)},
-      {"split an empty text", [] { CStrHelp("").Split(CStrHelp(";")); }, ErrorPrefix("0 >= m_Str.size()", split)},
+       ErrorTextBeforeLine("0 >= vecstrComp.size()", split)},
+      {"split an empty text", [] { CStrHelp("").Split(CStrHelp(";")); },
+       ErrorTextBeforeLine("0 >= m_Str.size()", split)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
