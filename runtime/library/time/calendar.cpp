@@ -6,6 +6,21 @@
 namespace runtime_library {
 namespace ns_time {
 
+std::tm NineFieldsOf(const std::tm& from) {
+  std::tm fields;
+  std::memset(&fields, 0, sizeof(fields));
+  fields.tm_sec = from.tm_sec;
+  fields.tm_min = from.tm_min;
+  fields.tm_hour = from.tm_hour;
+  fields.tm_mday = from.tm_mday;
+  fields.tm_mon = from.tm_mon;
+  fields.tm_year = from.tm_year;
+  fields.tm_wday = from.tm_wday;
+  fields.tm_yday = from.tm_yday;
+  fields.tm_isdst = from.tm_isdst;
+  return fields;
+}
+
 bool LocalTimeOf(int64_t seconds, std::tm* out) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   if (static_cast<int64_t>(t) != seconds) return false;
@@ -16,30 +31,12 @@ bool LocalTimeOf(int64_t seconds, std::tm* out) {
 #else
   if (localtime_r(&t, &local) == nullptr) return false;
 #endif
-  std::tm fields;
-  std::memset(&fields, 0, sizeof(fields));
-  fields.tm_sec = local.tm_sec;
-  fields.tm_min = local.tm_min;
-  fields.tm_hour = local.tm_hour;
-  fields.tm_mday = local.tm_mday;
-  fields.tm_mon = local.tm_mon;
-  fields.tm_year = local.tm_year;
-  fields.tm_wday = local.tm_wday;
-  fields.tm_yday = local.tm_yday;
-  fields.tm_isdst = local.tm_isdst;
-  *out = fields;
+  *out = NineFieldsOf(local);
   return true;
 }
 
 int64_t SecondsOfLocalTime(const std::tm& local) {
-  std::tm copy;
-  std::memset(&copy, 0, sizeof(copy));
-  copy.tm_sec = local.tm_sec;
-  copy.tm_min = local.tm_min;
-  copy.tm_hour = local.tm_hour;
-  copy.tm_mday = local.tm_mday;
-  copy.tm_mon = local.tm_mon;
-  copy.tm_year = local.tm_year;
+  std::tm copy = NineFieldsOf(local);
   copy.tm_isdst = local.tm_isdst > 0 ? 1 : -1;
   const std::time_t t = std::mktime(&copy);
   return t == static_cast<std::time_t>(-1) ? -1 : static_cast<int64_t>(t);

@@ -7,6 +7,10 @@
 namespace runtime_library {
 namespace ns_time {
 
+// The nine calendar fields of `from` (second, minute, hour, day, month, year, week day, year day, daylight
+// flag), every other member zero.
+std::tm NineFieldsOf(const std::tm& from);
+
 // The local time of a calendar second count into the nine fields of `out` (the rest zeroed); false, with
 // `out` untouched, when the C library cannot convert it (before 1970 or too far ahead on Windows).
 bool LocalTimeOf(int64_t seconds, std::tm* out);

@@ -30,21 +30,6 @@ std::tm ZeroFields() {
   return fields;
 }
 
-// The nine fields of `from`, everything else zero.
-std::tm NineFields(const std::tm& from) {
-  std::tm fields = ZeroFields();
-  fields.tm_sec = from.tm_sec;
-  fields.tm_min = from.tm_min;
-  fields.tm_hour = from.tm_hour;
-  fields.tm_mday = from.tm_mday;
-  fields.tm_mon = from.tm_mon;
-  fields.tm_year = from.tm_year;
-  fields.tm_wday = from.tm_wday;
-  fields.tm_yday = from.tm_yday;
-  fields.tm_isdst = from.tm_isdst;
-  return fields;
-}
-
 std::tm FieldsOf(const ITime_T<CTimeHelp>& time) {
   std::tm fields = ZeroFields();
   time.GetTm(fields);
@@ -78,17 +63,7 @@ int CTimeFake::GetSecond() const { return -1; }
 int CTimeFake::GetYear() const { return -1; }
 int CTimeFake::GetMilliSecond() const { return -1; }
 
-void CTimeFake::GetTm(std::tm& out) const {
-  out.tm_sec = m_tm.tm_sec;
-  out.tm_min = m_tm.tm_min;
-  out.tm_hour = m_tm.tm_hour;
-  out.tm_mday = m_tm.tm_mday;
-  out.tm_mon = m_tm.tm_mon;
-  out.tm_year = m_tm.tm_year;
-  out.tm_wday = m_tm.tm_wday;
-  out.tm_yday = m_tm.tm_yday;
-  out.tm_isdst = m_tm.tm_isdst;
-}
+void CTimeFake::GetTm(std::tm& out) const { out = NineFieldsOf(m_tm); }
 CTimeHelp CTimeFake::Now() { return CTimeHelp(m_tm); }
 CTimeHelp CTimeFake::Copy() const { return CTimeHelp(m_tm); }
 CTimeHelp CTimeFake::ConvertTime(const CStrHelp&) { return CTimeHelp(m_tm); }
@@ -106,7 +81,7 @@ CTimeCpp::CTimeCpp(int64_t seconds) { LocalTimeOf(seconds, &m_tm); }
 
 CTimeCpp::CTimeCpp(const CStrHelp& text) { SetFromText(text); }
 
-CTimeCpp::CTimeCpp(const std::tm& fields) { m_tm = NineFields(fields); }
+CTimeCpp::CTimeCpp(const std::tm& fields) { m_tm = NineFieldsOf(fields); }
 
 void CTimeCpp::Refresh() {
   const WallClock& clock = GetWallClock();
