@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/windows_lean.h"
+#include "encrypt/testing/export_call.h"
 #include "sdk/cipher/binary_serialize_win.h"
 #include "sdk/testing/cipher_golden.h"
 
@@ -39,21 +40,8 @@ class ZrwqEncryptDll : public testing::Test {
     return reinterpret_cast<void*>(GetProcAddress(module, name));
   }
 
-  struct Result {
-    bool null = true;
-    std::string text;
-    int length = -7;
-  };
-  Result Call(CipherExport function, const char* input) {
-    Result r;
-    char* buffer = function(input, &r.length);
-    r.null = buffer == nullptr;
-    if (buffer != nullptr) {
-      r.text = buffer;
-      release_(buffer);
-    }
-    return r;
-  }
+  using Result = zrwq_testing::ExportResult;
+  Result Call(CipherExport function, const char* input) { return zrwq_testing::CallExport(function, release_, input); }
 
   HMODULE module_ = nullptr;
   CipherExport decrypt_ = nullptr;

@@ -10,25 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "encrypt/testing/export_call.h"
 #include "sdk/testing/cipher_golden.h"
 
 namespace {
 
-// Calls one export and takes its buffer back through ZRWQ_Release.
-struct Result {
-  bool null = true;
-  std::string text;
-  int length = -7;
-};
+using Result = zrwq_testing::ExportResult;
 Result Call(char* (*function)(const char*, int*), const char* input) {
-  Result r;
-  char* buffer = function(input, &r.length);
-  r.null = buffer == nullptr;
-  if (buffer != nullptr) {
-    r.text = buffer;
-    ZRWQ_Release(buffer);
-  }
-  return r;
+  return zrwq_testing::CallExport(function, &ZRWQ_Release, input);
 }
 
 TEST(ZrwqExports, NullTextGivesNullAndLeavesTheLength) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "login/testing/hex_text.h"
 #include "sdk/testing/d3des_oracle.h"
 
 namespace {
@@ -26,15 +27,7 @@ std::vector<uint8_t> FromHex(const std::string& hex) {
   return bytes;
 }
 
-std::string ToHex(const uint8_t* bytes, size_t size) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (size_t i = 0; i < size; ++i) {
-    hex.push_back(kDigits[bytes[i] >> 4]);
-    hex.push_back(kDigits[bytes[i] & 0xF]);
-  }
-  return hex;
-}
+using login_testing::HexText;
 
 // One DES block through the building blocks: DesKey fills the first schedule, DesFunc runs it.
 std::string DesThroughBlocks(const std::string& key_hex, const std::string& block_hex, int16_t edf) {
@@ -48,7 +41,7 @@ std::string DesThroughBlocks(const std::string& key_hex, const std::string& bloc
   CD3Wrapper::DesFunc(words, saved);
   uint8_t out[8];
   CD3Wrapper::Unscrun(words, out);
-  return ToHex(out, 8);
+  return HexText(out, 8);
 }
 
 struct DesVector {
@@ -58,12 +51,12 @@ struct DesVector {
   const char* cipher;
 };
 const DesVector kDesVectors[] = {
-    {"FIPS 81 example", "0123456789ABCDEF", "4E6F772069732074", "3FA40E8A984D4815"},
-    {"classic worked example", "133457799BBCDFF1", "0123456789ABCDEF", "85E813540F0AB405"},
-    {"variable plaintext, first bit", "0101010101010101", "8000000000000000", "95F8A5E5DD31D900"},
-    {"variable plaintext, second bit", "0101010101010101", "4000000000000000", "DD7F121CA5015619"},
-    {"variable plaintext, last bit", "0101010101010101", "0000000000000001", "166B40B44ABA4BD6"},
-    {"variable key, first bit", "8001010101010101", "0000000000000000", "95A8D72813DAA94D"},
+    {"FIPS 81 example", "0123456789abcdef", "4e6f772069732074", "3fa40e8a984d4815"},
+    {"classic worked example", "133457799bbcdff1", "0123456789abcdef", "85e813540f0ab405"},
+    {"variable plaintext, first bit", "0101010101010101", "8000000000000000", "95f8a5e5dd31d900"},
+    {"variable plaintext, second bit", "0101010101010101", "4000000000000000", "dd7f121ca5015619"},
+    {"variable plaintext, last bit", "0101010101010101", "0000000000000001", "166b40b44aba4bd6"},
+    {"variable key, first bit", "8001010101010101", "0000000000000000", "95a8d72813daa94d"},
 };
 
 TEST(D3desBlocks, GiveThePublishedDesVectorsBothWays) {
@@ -81,10 +74,10 @@ TEST(D3desBlocks, AgreeWithOpenSslSingleDesOnRandomKeysAndBlocks) {
     DesBlock block;
     for (uint8_t& b : key) b = static_cast<uint8_t>(rng());
     for (uint8_t& b : block) b = static_cast<uint8_t>(rng());
-    SCOPED_TRACE(ToHex(key, 8) + " " + ToHex(block.data(), 8));
+    SCOPED_TRACE(HexText(key, 8) + " " + HexText(block.data(), 8));
     const DesBlock expected = sdk_testing::OracleDesEncrypt(key, block);
-    EXPECT_EQ(ToHex(expected.data(), 8), DesThroughBlocks(ToHex(key, 8), ToHex(block.data(), 8), CD3Wrapper::EN0));
-    EXPECT_EQ(ToHex(block.data(), 8), DesThroughBlocks(ToHex(key, 8), ToHex(expected.data(), 8), CD3Wrapper::DE1));
+    EXPECT_EQ(HexText(expected.data(), 8), DesThroughBlocks(HexText(key, 8), HexText(block.data(), 8), CD3Wrapper::EN0));
+    EXPECT_EQ(HexText(block.data(), 8), DesThroughBlocks(HexText(key, 8), HexText(expected.data(), 8), CD3Wrapper::DE1));
   }
 }
 
@@ -95,23 +88,23 @@ TEST(D3desUnit, MatchesThreeSingleDesPassesWithTheWordExchanges) {
     D3Unit unit;
     for (uint8_t& b : key) b = static_cast<uint8_t>(rng());
     for (uint8_t& b : unit) b = static_cast<uint8_t>(rng());
-    SCOPED_TRACE(ToHex(key, 24) + " " + ToHex(unit.data(), 24));
+    SCOPED_TRACE(HexText(key, 24) + " " + HexText(unit.data(), 24));
     CD3Wrapper encipher, decipher;
     ASSERT_EQ(0, encipher.SetKey(key, CD3Wrapper::kEncipher));
     ASSERT_EQ(0, decipher.SetKey(key, CD3Wrapper::kDecipher));
     const D3Unit expected = sdk_testing::OracleUnit(key, true, unit);
     uint8_t out[24];
     encipher.D3des(unit.data(), out);
-    EXPECT_EQ(ToHex(expected.data(), 24), ToHex(out, 24));
+    EXPECT_EQ(HexText(expected.data(), 24), HexText(out, 24));
     decipher.D3des(unit.data(), out);
-    EXPECT_EQ(ToHex(sdk_testing::OracleUnit(key, false, unit).data(), 24), ToHex(out, 24));
+    EXPECT_EQ(HexText(sdk_testing::OracleUnit(key, false, unit).data(), 24), HexText(out, 24));
     decipher.D3des(expected.data(), out);
-    EXPECT_EQ(ToHex(unit.data(), 24), ToHex(out, 24));
+    EXPECT_EQ(HexText(unit.data(), 24), HexText(out, 24));
     // In place, as key making uses it.
     uint8_t in_place[24];
     std::memcpy(in_place, unit.data(), 24);
     encipher.D3des(in_place, in_place);
-    EXPECT_EQ(ToHex(expected.data(), 24), ToHex(in_place, 24));
+    EXPECT_EQ(HexText(expected.data(), 24), HexText(in_place, 24));
   }
 }
 
@@ -132,7 +125,7 @@ TEST(D3Wrapper, MakesKeysLikeTheOracleAndClearsThePhrase) {
     writable.push_back('\0');
     uint8_t key[24];
     wrapper.Make3Key(writable.data(), key);
-    EXPECT_EQ(ToHex(sdk_testing::OracleMakeKey(phrase).data(), 24), ToHex(key, 24));
+    EXPECT_EQ(HexText(sdk_testing::OracleMakeKey(phrase).data(), 24), HexText(key, 24));
     EXPECT_EQ(std::vector<char>(writable.size(), '\0'), writable) << "every consumed character is cleared";
     wrapper.CpKey(after);
     EXPECT_EQ(0, std::memcmp(before, after, sizeof(before))) << "the wrapper's own schedules are kept";
@@ -144,7 +137,7 @@ TEST(D3Wrapper, MakesTheEmptyPhraseKeyFromNull) {
   CD3Wrapper wrapper;
   uint8_t key[24];
   wrapper.Make3Key(nullptr, key);
-  EXPECT_EQ(ToHex(sdk_testing::OracleMakeKey("").data(), 24), ToHex(key, 24));
+  EXPECT_EQ(HexText(sdk_testing::OracleMakeKey("").data(), 24), HexText(key, 24));
 }
 
 TEST(D3Wrapper, SetKeyRefusesNullKeyAndUnknownModes) {
@@ -205,7 +198,7 @@ TEST(D3WrapperCrypt, FillsShortUnitsWithFfAndDropsTrailingFf) {
     const int32_t length = encipher.Crypt(plain.data(), count, &out);
     ASSERT_NE(nullptr, out);
     ASSERT_EQ(static_cast<int32_t>(expected.size()), length);
-    EXPECT_EQ(ToHex(expected.data(), expected.size()), ToHex(out, static_cast<size_t>(length)));
+    EXPECT_EQ(HexText(expected.data(), expected.size()), HexText(out, static_cast<size_t>(length)));
     for (size_t i = static_cast<size_t>(length); i < size; ++i) EXPECT_EQ(0, out[i]) << "dropped bytes are zero";
 
     uint8_t* back = nullptr;

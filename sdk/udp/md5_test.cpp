@@ -8,20 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "login/testing/hex_text.h"
+
 namespace {
 
-std::string Hex(const uint8_t* bytes, size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (size_t i = 0; i < size; ++i) {
-    hex.push_back(kDigits[bytes[i] >> 4]);
-    hex.push_back(kDigits[bytes[i] & 0xF]);
-  }
-  return hex;
-}
-
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
+using login_testing::Bytes;
 struct Md5Case {
   std::string input;
   const char* digest;
@@ -42,14 +33,14 @@ TEST(Md5, GivesTheRfcSuiteInOneCallAndInPieces) {
     SCOPED_TRACE(c.input);
     uint8_t digest[kMd5DigestSize];
     EXPECT_EQ(0, Md5Digest(Bytes(c.input), digest, static_cast<uint32_t>(c.input.size())));
-    EXPECT_EQ(c.digest, Hex(digest, sizeof(digest)));
+    EXPECT_EQ(c.digest, login_testing::HexText(digest, sizeof(digest)));
 
     Md5Context context;
     for (size_t at = 0; at < c.input.size(); at += 7) {
       Md5Update(&context, Bytes(c.input) + at, static_cast<uint32_t>(std::min<size_t>(7, c.input.size() - at)));
     }
     Md5Final(digest, &context);
-    EXPECT_EQ(c.digest, Hex(digest, sizeof(digest)));
+    EXPECT_EQ(c.digest, login_testing::HexText(digest, sizeof(digest)));
   }
 }
 
@@ -60,17 +51,17 @@ TEST(Md5, FinalStartsTheNextMessage) {
   Md5Final(digest, &context);
   Md5Update(&context, Bytes("abc"), 3);
   Md5Final(digest, &context);
-  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", Hex(digest, sizeof(digest)));
+  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", login_testing::HexText(digest, sizeof(digest)));
   Md5Update(&context, Bytes("junk"), 4);
   Md5Init(&context);
   Md5Final(digest, &context);
-  EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", Hex(digest, sizeof(digest)));
+  EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", login_testing::HexText(digest, sizeof(digest)));
 }
 
 TEST(Md5, NullInputIsTheEmptyMessage) {
   uint8_t digest[kMd5DigestSize];
   Md5Digest(nullptr, digest, 0);
-  EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", Hex(digest, sizeof(digest)));
+  EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", login_testing::HexText(digest, sizeof(digest)));
 }
 
 // "abc" padded into one block (0x80, zeros, the bit count 24 little-endian) through the transform from the
@@ -84,7 +75,7 @@ TEST(Md5, TransformsOneBlockFromTheInitialWords) {
   for (int w = 0; w < 4; ++w) {
     for (int b = 0; b < 4; ++b) digest[4 * w + b] = static_cast<uint8_t>(state[w] >> (8 * b));
   }
-  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", Hex(digest, sizeof(digest)));
+  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", login_testing::HexText(digest, sizeof(digest)));
 }
 
 }  // namespace
