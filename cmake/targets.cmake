@@ -10,10 +10,12 @@
 #   project_script_test(name SCRIPT file [ARGS ...] [CROSS_ONLY|NATIVE_ONLY] [TIMEOUT s] [LABELS ...]
 #                       [SKIP_RETURN_CODE n])               a bash script as a ctest entry
 #   project_fuzz_target(name SOURCES ... [DEPS ...] [CORPUS dir])
-#   project_benchmark(name SOURCES ... [DEPS ...])
+#   project_benchmark(name SOURCES ... [DEPS ...])           Google Benchmark over pure code: native
+#   project_win_benchmark(name SOURCES ... [DEPS ...])       a timing program over Win32 code, run under Wine
 #
 # Every ctest entry carries the label of its configuration (cross, native, fuzz; benchmarks: bench), so the
-# Wine suite is `ctest -L cross`.
+# Wine suite is `ctest -L cross`. Each tree builds its benchmarks with the target `benchmarks` and lists them,
+# one executable a line, in bench/benchmarks.txt; scripts/bench.sh runs what the lists name.
 #
 # Includes are written from the repository root ("mercenary/net/codec.h").
 include_directories(${CMAKE_SOURCE_DIR})
@@ -22,6 +24,20 @@ set(PROJECT_SCRIPTS ${CMAKE_SOURCE_DIR}/scripts)
 if(PROJECT_CROSS)
   add_custom_target(deliverables)  # what the main build command builds
 endif()
+add_custom_target(benchmarks)
+
+# The list of this tree's benchmark executables, written once every folder has added its own.
+function(_project_write_benchmark_list)
+  get_property(files GLOBAL PROPERTY PROJECT_BENCHMARK_FILES)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/bench/benchmarks.txt CONTENT "$<JOIN:${files},\n>$<$<BOOL:${files}>:\n>")
+endfunction()
+cmake_language(DEFER CALL _project_write_benchmark_list)
+
+function(_project_register_benchmark name)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_dependencies(benchmarks ${name})
+  set_property(GLOBAL APPEND PROPERTY PROJECT_BENCHMARK_FILES "$<TARGET_FILE:${name}>")
+endfunction()
 
 # Benchmarks link uninstrumented copies of pure libraries: maps each dependency to its _plain twin. Decided
 # at generate time, so a library may name a dependency whose folder is added after its own.
@@ -216,7 +232,23 @@ function(project_benchmark name)
   _project_plain_deps(plain_deps ${A_DEPS})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${plain_deps} benchmark::benchmark)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  _project_register_benchmark(${name})
   add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.001)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS bench)
+endfunction()
+
+# A timing program over Win32 code (cross only; there is no Google Benchmark for MinGW): it checks its outputs,
+# times both sides in turns and prints its ratios. ctest runs it under Wine with --brief, to see that it works;
+# scripts/bench.sh runs it for real.
+function(project_win_benchmark name)
+  if(NOT PROJECT_CROSS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  _project_register_benchmark(${name})
+  add_test(NAME ${name} COMMAND bash ${PROJECT_SCRIPTS}/wine-run.sh $<TARGET_FILE:${name}> --brief
+           WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "cross;bench")
 endfunction()
