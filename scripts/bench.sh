@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark for real (the test command only runs them briefly): the native tree's Google Benchmark
 # programs, then the cross tree's timing programs under Wine. Builds them first; runs exactly the executables
-# that each tree lists in bench/benchmarks.txt.
+# that each tree lists (scripts/bench-list.sh).
 # Usage: bench.sh [benchmark-name-filter]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -14,19 +14,12 @@ configure_win
 cmake --build "$NATIVE_BUILD" --target benchmarks -j"$JOBS"
 cmake --build "$WIN_BUILD" --target benchmarks -j"$JOBS"
 
-for tree in "$NATIVE_BUILD" "$WIN_BUILD"; do
-  [ -f "$tree/bench/benchmarks.txt" ] || { echo "bench.sh: $tree/bench/benchmarks.txt is missing" >&2; exit 1; }
-done
-# The listed executables of one tree whose names contain the filter.
-selected() {
-  local bench
-  while IFS= read -r bench; do
-    [ -n "$bench" ] || continue
-    case "$(basename "$bench")" in *"$filter"*) echo "$bench" ;; esac
-  done <"$1/bench/benchmarks.txt"
-}
-mapfile -t native < <(selected "$NATIVE_BUILD")
-mapfile -t wine < <(selected "$WIN_BUILD")
+native_list=$(bash "$here/bench-list.sh" "$NATIVE_BUILD" "$filter")
+wine_list=$(bash "$here/bench-list.sh" "$WIN_BUILD" "$filter")
+mapfile -t native <<<"$native_list"
+mapfile -t wine <<<"$wine_list"
+[ -n "$native_list" ] || native=()
+[ -n "$wine_list" ] || wine=()
 if [ $((${#native[@]} + ${#wine[@]})) -eq 0 ]; then
   echo "bench.sh: no benchmark matches '$filter'" >&2
   exit 1
