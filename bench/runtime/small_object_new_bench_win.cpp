@@ -34,19 +34,22 @@ typedef IntFunctor::Impl LibraryBase;
 struct HeapHandler {
   explicit HeapHandler(int (*f)()) : fun(f) {}
   virtual ~HeapHandler() = default;
-  virtual int Call() { return fun(); }
+  virtual int operator()() { return fun(); }
   int (*fun)();
 };
 
 static_assert(sizeof(LibraryHandler) == 8, "a functor handler is 8 bytes on i686");
 static_assert(sizeof(HeapHandler) == 8, "the heap's object must be the same size");
 
-// Each side makes `n` objects into its slots and releases them in the given order.
-struct LibrarySide {
-  static constexpr const char* kName = "library";
-  std::vector<LibraryBase*> slots;
+// Each side makes `n` objects into its slots and releases them in the given order: objects of type Made,
+// held and deleted through Held.
+template <class Made, class Held>
+struct ObjectSide {
+  explicit ObjectSide(const char* side_name) : name(side_name) {}
+  const char* name;
+  std::vector<Held*> slots;
   void Make(size_t n) {
-    for (size_t i = 0; i < n; ++i) slots[i] = new LibraryHandler(&One);
+    for (size_t i = 0; i < n; ++i) slots[i] = new Made(&One);
   }
   void Release(const std::vector<uint32_t>& order) {
     for (uint32_t i : order) delete slots[i];
@@ -59,27 +62,12 @@ struct LibrarySide {
   }
   const void* At(size_t i) const { return slots[i]; }
 };
-
-struct HeapSide {
-  static constexpr const char* kName = "heap";
-  std::vector<HeapHandler*> slots;
-  void Make(size_t n) {
-    for (size_t i = 0; i < n; ++i) slots[i] = new HeapHandler(&One);
-  }
-  void Release(const std::vector<uint32_t>& order) {
-    for (uint32_t i : order) delete slots[i];
-  }
-  size_t Check(size_t n) const {
-    size_t calls = 0;
-    for (size_t i = 0; i < n; ++i) calls += static_cast<size_t>(slots[i]->Call());
-    return calls;
-  }
-  const void* At(size_t i) const { return slots[i]; }
-};
+typedef ObjectSide<LibraryHandler, LibraryBase> LibrarySide;
+typedef ObjectSide<HeapHandler, HeapHandler> HeapSide;
 
 // The allocator alone, as the library's class-level lock would serialise it.
 struct BareSide {
-  static constexpr const char* kName = "bare";
+  const char* name = "bare";
   memory::SmallObjAllocator allocator{4096, 256, 4};
   std::vector<void*> slots;
   void Make(size_t n) {
@@ -130,7 +118,7 @@ bool CheckSide(Side& side, size_t n, const std::vector<uint32_t>& order) {
     ok = ok && distinct.size() == n && side.Check(n) == n;
     side.Release(order);
     if (!ok) {
-      std::printf("%s: a burst of %u objects came back wrong (null, misaligned, shared or damaged)\n", Side::kName,
+      std::printf("%s: a burst of %u objects came back wrong (null, misaligned, shared or damaged)\n", side.name,
                   static_cast<unsigned>(n));
       return false;
     }
@@ -203,8 +191,8 @@ int main(int argc, char** argv) {
   const int rounds = brief ? 1 : 31;
   const size_t objects_per_round = brief ? 16384 : 65536;
 
-  LibrarySide library;
-  HeapSide heap;
+  LibrarySide library("library");
+  HeapSide heap("heap");
   BareSide bare;
   if (memory::DefaultAllocatorSingleton::IsAlive()) {
     std::printf("the small-object allocator exists before the first small object\n");
