@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs one GoogleTest program for ctest and judges more than its exit code: it passes only when the program
 # exits 0, GoogleTest printed its closing summary, at least one test ran, none failed, and at least one test
-# passed. A program that stops early with exit code 0 (exit() inside a test, a crash Wine reports as 0) has no
-# summary; a program without tests, or whose filter selects none, ran nothing. A program whose every test
-# skipped passes only with --allow-skip: for tests that need a capability some machines lack.
+# passed. A program that stops early with exit code 0 (exit() inside a test) has no summary; a program without
+# tests, or whose filter selects none, ran nothing. A program whose every test skipped passes only with
+# --allow-skip: for tests that need a capability some machines lack.
 # Usage: run-gtest.sh [--allow-skip] [--wine] PROGRAM [ARGS...]   (--wine runs PROGRAM through wine-run.sh)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 allow_skip=0
