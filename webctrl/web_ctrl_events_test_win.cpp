@@ -134,21 +134,8 @@ TEST_F(WebCtrlEventsTest, ASinkMayDestroyTheControlFromAnEvent) {
   EXPECT_FALSE(Container());
 }
 
-class WebCtrlKeysTest : public WebCtrlTest {
+class WebCtrlKeysTest : public WebCtrlOverDocumentTest {
  protected:
-  void SetUp() override {
-    WebCtrlTest::SetUp();
-    top_ = FakeDocument::Create();
-    double_->SetStartDocument(top_.get());
-    control_ = NewControl();
-    browser_ = double_->last();
-    ASSERT_NE(nullptr, browser_);
-    ASSERT_NE(nullptr, top_->window());
-  }
-  void TearDown() override {
-    control_.Destroy();
-    double_->SetStartDocument(nullptr);
-  }
   // Sends `message` to `window`; true when the browser's accelerator handling was asked about it.
   bool Routed(HWND window, UINT message, LRESULT* result = nullptr) {
     const size_t before = browser_->accelerator_messages().size();
@@ -156,10 +143,6 @@ class WebCtrlKeysTest : public WebCtrlTest {
     if (result) *result = r;
     return browser_->accelerator_messages().size() > before;
   }
-
-  util::ComRef<FakeDocument> top_;
-  Ctrl control_{nullptr};
-  FakeBrowser* browser_ = nullptr;
 };
 
 TEST_F(WebCtrlKeysTest, KeyMessagesOfTheDocumentGoToTheBrowserFirst) {

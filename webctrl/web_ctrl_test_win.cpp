@@ -231,71 +231,64 @@ TEST_F(WebCtrlTest, RefusesAnotherVersionWithAMessageBox) {
   g_boxes = nullptr;
 }
 
-TEST_F(WebCtrlTest, GivesBackEveryReferenceAfterDestroy) {
-  {
-    auto document = FakeDocument::Create();
-    double_->SetStartDocument(document.get());
-    Ctrl control = NewControl();
-    FakeBrowser* browser = double_->last();
-    TestSink sink;
-    control.SetEventSink(&sink);
-    control.Show();
-    Doc top = control.GetDocument();
-    ASSERT_TRUE(top);
-    EXPECT_EQ(S_OK, top.InstallUIHandler());
-    EXPECT_NE(nullptr, document->ui_handler());
-    top.Release();
-    browser->FireDocumentComplete(nullptr, L"http://127.0.0.1/done");
-    control.Destroy();
-    EXPECT_EQ(1, browser->refs());  // the double's own
-    EXPECT_EQ(nullptr, browser->client_site());
-    EXPECT_EQ(0u, browser->sink_count());
-    EXPECT_EQ(nullptr, document->ui_handler());
-    double_->SetStartDocument(nullptr);
+// A control in use: over a document, with a sink, shown.
+class WebCtrlInUseTest : public WebCtrlOverDocumentTest {
+ protected:
+  void SetUp() override {
+    WebCtrlOverDocumentTest::SetUp();
+    control_.SetEventSink(&sink_);
+    control_.Show();
   }
-  ExpectEverythingGivenBack();
+  void TearDown() override {
+    WebCtrlOverDocumentTest::TearDown();
+    top_.Reset();
+    ExpectEverythingGivenBack();
+  }
+  TestSink sink_;
+};
+
+TEST_F(WebCtrlInUseTest, GivesBackEveryReferenceAfterDestroy) {
+  Doc top = control_.GetDocument();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(S_OK, top.InstallUIHandler());
+  EXPECT_NE(nullptr, top_->ui_handler());
+  top.Release();
+  browser_->FireDocumentComplete(nullptr, L"http://127.0.0.1/done");
+  control_.Destroy();
+  EXPECT_EQ(1, browser_->refs());  // the double's own
+  EXPECT_EQ(nullptr, browser_->client_site());
+  EXPECT_EQ(0u, browser_->sink_count());
+  EXPECT_EQ(nullptr, top_->ui_handler());
 }
 
-TEST_F(WebCtrlTest, EverySlotIsSafeAfterTheParentWentFirst) {
-  {
-    auto document = FakeDocument::Create();
-    double_->SetStartDocument(document.get());
-    Ctrl control = NewControl();
-    FakeBrowser* browser = double_->last();
-    TestSink sink;
-    control.SetEventSink(&sink);
-    control.Show();
-    control.SetUserData(7);
-    host_.Destroy();  // takes the container with it
-    EXPECT_EQ(1, browser->refs());
-    EXPECT_EQ(0u, browser->sink_count());
+TEST_F(WebCtrlInUseTest, EverySlotIsSafeAfterTheParentWentFirst) {
+  control_.SetUserData(7);
+  host_.Destroy();  // takes the container with it
+  EXPECT_EQ(1, browser_->refs());
+  EXPECT_EQ(0u, browser_->sink_count());
 
-    control.Show();
-    control.Hide();
-    EXPECT_FALSE(control.IsVisible());
-    control.Move(0, 0, 10, 10);
-    control.Navigate("http://127.0.0.1/late");
-    control.GoBack();
-    control.GoForward();
-    control.Stop();
-    control.Refresh();
-    EXPECT_FALSE(control.IsBusy());
-    control.SetSilent(true);
-    EXPECT_FALSE(control.GetSilent());
-    control.SetOffline(true);
-    EXPECT_FALSE(control.GetOffline());
-    EXPECT_EQ(7, control.GetUserData());
-    control.SetEventSink(&sink);
-    EXPECT_EQ(nullptr, control.GetBrowser());
-    EXPECT_FALSE(control.GetFrameDocument(browser->AsDispatch()));
-    Doc late = control.GetDocument();
-    EXPECT_FALSE(late);
-    EXPECT_TRUE(browser->navigations().empty());
-    control.Destroy();
-    EXPECT_TRUE(sink.events.empty());
-    double_->SetStartDocument(nullptr);
-  }
-  ExpectEverythingGivenBack();
+  control_.Show();
+  control_.Hide();
+  EXPECT_FALSE(control_.IsVisible());
+  control_.Move(0, 0, 10, 10);
+  control_.Navigate("http://127.0.0.1/late");
+  control_.GoBack();
+  control_.GoForward();
+  control_.Stop();
+  control_.Refresh();
+  EXPECT_FALSE(control_.IsBusy());
+  control_.SetSilent(true);
+  EXPECT_FALSE(control_.GetSilent());
+  control_.SetOffline(true);
+  EXPECT_FALSE(control_.GetOffline());
+  EXPECT_EQ(7, control_.GetUserData());
+  control_.SetEventSink(&sink_);
+  EXPECT_EQ(nullptr, control_.GetBrowser());
+  EXPECT_FALSE(control_.GetFrameDocument(browser_->AsDispatch()));
+  EXPECT_FALSE(control_.GetDocument());
+  EXPECT_TRUE(browser_->navigations().empty());
+  control_.Destroy();
+  EXPECT_TRUE(sink_.events.empty());
 }
 
 TEST_F(WebCtrlTest, WithoutABrowserTheControlStillAnswers) {

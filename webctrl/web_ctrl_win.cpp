@@ -106,12 +106,9 @@ void __stdcall CZRWebCtrl::Move(int x, int y, int width, int height) {
 }
 
 void __stdcall CZRWebCtrl::Navigate(const char* url) {
-  if (!url || !*url || !browser_) return;
+  if (!url || !*url || !site_) return;
   try {
-    util::ScopedVariant address;
-    address.SetBstr(util::AnsiToWide(url));
-    util::ScopedVariant none;  // no flags, target, post data or headers
-    browser_->Navigate2(address.get(), none.get(), none.get(), none.get(), none.get());
+    site_->Navigate(util::AnsiToWide(url));
   } catch (...) {
   }
 }

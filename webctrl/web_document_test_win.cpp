@@ -13,18 +13,10 @@ using browser_double::FakeBrowser;
 using browser_double::FakeDocument;
 using browser_double::FakeElement;
 
-class WebDocumentTest : public WebCtrlTest {
+class WebDocumentTest : public WebCtrlOverDocumentTest {
  protected:
-  void SetUp() override {
-    WebCtrlTest::SetUp();
-    top_ = FakeDocument::Create();
-    double_->SetStartDocument(top_.get());
-    control_ = NewControl();
-    ASSERT_NE(nullptr, double_->last());
-  }
   void TearDown() override {
-    control_.Destroy();
-    double_->SetStartDocument(nullptr);
+    WebCtrlOverDocumentTest::TearDown();
     frames_.clear();
     top_.Reset();
     ExpectEverythingGivenBack();
@@ -38,9 +30,7 @@ class WebDocumentTest : public WebCtrlTest {
     }
   }
 
-  util::ComRef<FakeDocument> top_;
   std::vector<util::ComRef<FakeDocument>> frames_;
-  Ctrl control_{nullptr};
 };
 
 TEST_F(WebDocumentTest, ReadsTheTitleInTheCodePage) {

@@ -45,4 +45,26 @@ class WebCtrlTest : public ::testing::Test {
   LONG live_ = 0;
 };
 
+// One control whose browser starts with the document top_ (and its window in the browser's window).
+class WebCtrlOverDocumentTest : public WebCtrlTest {
+ protected:
+  void SetUp() override {
+    WebCtrlTest::SetUp();
+    top_ = browser_double::FakeDocument::Create();
+    double_->SetStartDocument(top_.get());
+    control_ = NewControl();
+    browser_ = double_->last();
+    ASSERT_NE(nullptr, browser_);
+    ASSERT_NE(nullptr, top_->window());
+  }
+  void TearDown() override {
+    control_.Destroy();
+    double_->SetStartDocument(nullptr);
+  }
+
+  util::ComRef<browser_double::FakeDocument> top_;
+  Ctrl control_{nullptr};
+  browser_double::FakeBrowser* browser_ = nullptr;
+};
+
 }  // namespace webctrl_testing
