@@ -14,6 +14,7 @@
 #include "sdk/query/host_address_win.h"
 #include "sdk/sdk_settings.h"
 #include "sdk/testing/udp_service_peer_win.h"
+#include "sdk/testing/udp_test_scope_win.h"
 #include "sdk/udp/udp_trace_win.h"
 #include "testing/temp_dir.h"
 
@@ -70,10 +71,7 @@ struct Outcome {
 class ServiceQueriesTest : public testing::Test {
  protected:
   void SetUp() override {
-    WSADATA data;
-    ASSERT_EQ(0, WSAStartup(MAKEWORD(2, 2), &data));
-    trace_path_ = (dir_.path() / "wqsdk.log").string();
-    SetUdpTraceFile(trace_path_.c_str());
+    ASSERT_TRUE(scope_.winsock());
     SetHostLookup(&TestLookup);
     ASSERT_NE(0, peer_.port());
     port_ = std::to_string(peer_.port());
@@ -84,8 +82,6 @@ class ServiceQueriesTest : public testing::Test {
   void TearDown() override {
     SetServiceConfigServer(nullptr, nullptr);
     SetHostLookup(nullptr);
-    SetUdpTraceFile(nullptr);
-    WSACleanup();
   }
 
   std::string EncryptDefault(const char* plain) {
@@ -123,8 +119,7 @@ class ServiceQueriesTest : public testing::Test {
     }, capacity);
   }
 
-  testing_support::TempDir dir_;
-  std::string trace_path_;
+  sdk_testing::UdpTestScope scope_;
   UdpServicePeer peer_;
   std::string port_;
   std::unique_ptr<CUDPPacket> packet_ = std::make_unique<CUDPPacket>();
@@ -297,7 +292,8 @@ struct CheckRow {
   std::string text;
 };
 
-TEST_F(ServiceQueriesTest, FieldChecksFailBeforeAnythingIsSent) {
+// A failed check, and a null text that no check covers, end the request before a packet is built.
+TEST_F(ServiceQueriesTest, FieldChecksAndNullTextsFailBeforeAnythingIsSent) {
   const char* acc = account_.c_str();
   const std::string q201(201, 'Q');
   const std::string odd_hex = account_.substr(1);
@@ -328,6 +324,12 @@ TEST_F(ServiceQueriesTest, FieldChecksFailBeforeAnythingIsSent) {
          return s.Query1900(1, 2, "1", acc, "q", "log", "", st, o, l); }, 0x212, "输入参数为空。IPAddress"},
       {"the first failing field in order", [&](CServiceQueries& s, uint32_t* st, char* o, uint32_t* l) {
          return s.Query1700(1, 2, "9", "", nullptr, nullptr, nullptr, st, o, l); }, 0x214, "IDTYPE错误。IDType"},
+      {"a null extra text of 1B00 with Point 2", [](CServiceQueries& s, uint32_t* st, char* o, uint32_t* l) {
+         return s.Query1B00(1, 2, "log", "2", "x", nullptr, st, o, l); }, 0x900, "catch error"},
+      {"a null text of 1C00", [](CServiceQueries& s, uint32_t* st, char* o, uint32_t* l) {
+         return s.Query1C00(1, 2, nullptr, "b", st, o, l); }, 0x900, "catch error"},
+      {"a null text of the configuration query", [](CServiceQueries& s, uint32_t* st, char* o, uint32_t* l) {
+         return s.QueryServiceConfig(1, nullptr, st, o, l); }, 0x900, "catch error"},
   };
   for (const CheckRow& row : kRows) {
     SCOPED_TRACE(row.name);
@@ -504,26 +506,6 @@ TEST_F(ServiceQueriesTest, ReceiveFailuresBecomeTheirStatuses) {
   const Outcome no_port = Call(q1600);
   EXPECT_EQ(0x102u, no_port.status);
   EXPECT_TRUE(peer_.ReceivesNothing(100));
-}
-
-TEST_F(ServiceQueriesTest, NullTextsThatAreNotCheckedFailAsCatchError) {
-  const CheckRow kRows[] = {
-      {"1B00 extra text with Point 2", [](CServiceQueries& s, uint32_t* st, char* o, uint32_t* l) {
-         return s.Query1B00(1, 2, "log", "2", "x", nullptr, st, o, l); }, 0x900, "catch error"},
-      {"1C00 text", [](CServiceQueries& s, uint32_t* st, char* o, uint32_t* l) {
-         return s.Query1C00(1, 2, nullptr, "b", st, o, l); }, 0x900, "catch error"},
-      {"configuration text", [](CServiceQueries& s, uint32_t* st, char* o, uint32_t* l) {
-         return s.QueryServiceConfig(1, nullptr, st, o, l); }, 0x900, "catch error"},
-  };
-  for (const CheckRow& row : kRows) {
-    SCOPED_TRACE(row.name);
-    const uint32_t sequence = g_nPacketSeq.load();
-    const Outcome o = Call(row.call);
-    EXPECT_FALSE(o.result);
-    EXPECT_EQ(row.status, o.status);
-    EXPECT_EQ(row.text, o.text);
-    EXPECT_EQ(sequence, g_nPacketSeq.load());
-  }
 }
 
 TEST_F(ServiceQueriesTest, MessageTextsNeverPassTheStatedCapacity) {

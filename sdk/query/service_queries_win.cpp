@@ -126,11 +126,36 @@ bool CServiceQueries::Exchange(uint16_t request, uint16_t word1, uint16_t word2,
   return FinishReply(request, *m_pPacket, status, out, outLen);
 }
 
-bool CServiceQueries::Query1000(uint16_t word1, uint16_t word2, const char* idType, const char* account,
-                                const char* question, uint32_t* status, char* out, uint32_t* outLen) {
-  return Run(kRequest1000, word1, word2,
+// The three shapes that several requests share.
+bool CServiceQueries::QuestionQuery(uint16_t request, uint16_t word1, uint16_t word2, const char* idType,
+                                    const char* account, const char* question, uint32_t* status, char* out,
+                                    uint32_t* outLen) {
+  return Run(request, word1, word2,
              {{idType, kFieldIdType, false}, {account, kFieldAccount, true}, {question, kFieldQuestion, false}},
              status, out, outLen);
+}
+
+bool CServiceQueries::AccountQuery(uint16_t request, uint16_t word1, uint16_t word2, const char* idType,
+                                   const char* account, uint32_t* status, char* out, uint32_t* outLen) {
+  return Run(request, word1, word2, {{idType, kFieldIdType, false}, {account, kFieldAccount, true}}, status, out,
+             outLen);
+}
+
+bool CServiceQueries::AddressQuery(uint16_t request, uint16_t word1, uint16_t word2, const char* idType,
+                                   const char* account, const char* question, const char* userLogIdx,
+                                   const char* ipAddress, uint32_t* status, char* out, uint32_t* outLen) {
+  return Run(request, word1, word2,
+             {{idType, kFieldIdType, false},
+              {account, kFieldAccount, true},
+              {question, kFieldQuestion, false},
+              {userLogIdx, kFieldUserLogIdx, false},
+              {ipAddress, kFieldIpAddress, false}},
+             status, out, outLen);
+}
+
+bool CServiceQueries::Query1000(uint16_t word1, uint16_t word2, const char* idType, const char* account,
+                                const char* question, uint32_t* status, char* out, uint32_t* outLen) {
+  return QuestionQuery(kRequest1000, word1, word2, idType, account, question, status, out, outLen);
 }
 
 bool CServiceQueries::Query1100(uint16_t word1, uint16_t word2, const char* userLogIdx, const char* point,
@@ -141,9 +166,7 @@ bool CServiceQueries::Query1100(uint16_t word1, uint16_t word2, const char* user
 
 bool CServiceQueries::Query1300(uint16_t word1, uint16_t word2, const char* idType, const char* account,
                                 const char* question, uint32_t* status, char* out, uint32_t* outLen) {
-  return Run(kRequest1300, word1, word2,
-             {{idType, kFieldIdType, false}, {account, kFieldAccount, true}, {question, kFieldQuestion, false}},
-             status, out, outLen);
+  return QuestionQuery(kRequest1300, word1, word2, idType, account, question, status, out, outLen);
 }
 
 bool CServiceQueries::Query1400(uint16_t word1, uint16_t word2, const char* idType, const char* account,
@@ -165,38 +188,26 @@ bool CServiceQueries::Query1500(uint16_t word1, uint16_t word2, const char* user
 
 bool CServiceQueries::Query1600(uint16_t word1, uint16_t word2, const char* idType, const char* account,
                                 uint32_t* status, char* out, uint32_t* outLen) {
-  return Run(kRequest1600, word1, word2, {{idType, kFieldIdType, false}, {account, kFieldAccount, true}}, status,
-             out, outLen);
+  return AccountQuery(kRequest1600, word1, word2, idType, account, status, out, outLen);
 }
 
 bool CServiceQueries::Query1700(uint16_t word1, uint16_t word2, const char* idType, const char* account,
                                 const char* question, const char* userLogIdx, const char* ipAddress,
                                 uint32_t* status, char* out, uint32_t* outLen) {
-  return Run(kRequest1700, word1, word2,
-             {{idType, kFieldIdType, false},
-              {account, kFieldAccount, true},
-              {question, kFieldQuestion, false},
-              {userLogIdx, kFieldUserLogIdx, false},
-              {ipAddress, kFieldIpAddress, false}},
-             status, out, outLen);
+  return AddressQuery(kRequest1700, word1, word2, idType, account, question, userLogIdx, ipAddress, status, out,
+                      outLen);
 }
 
 bool CServiceQueries::Query1900(uint16_t word1, uint16_t word2, const char* idType, const char* account,
                                 const char* question, const char* userLogIdx, const char* ipAddress,
                                 uint32_t* status, char* out, uint32_t* outLen) {
-  return Run(kRequest1900, word1, word2,
-             {{idType, kFieldIdType, false},
-              {account, kFieldAccount, true},
-              {question, kFieldQuestion, false},
-              {userLogIdx, kFieldUserLogIdx, false},
-              {ipAddress, kFieldIpAddress, false}},
-             status, out, outLen);
+  return AddressQuery(kRequest1900, word1, word2, idType, account, question, userLogIdx, ipAddress, status, out,
+                      outLen);
 }
 
 bool CServiceQueries::Query1A00(uint16_t word1, uint16_t word2, const char* idType, const char* account,
                                 uint32_t* status, char* out, uint32_t* outLen) {
-  return Run(kRequest1A00, word1, word2, {{idType, kFieldIdType, false}, {account, kFieldAccount, true}}, status,
-             out, outLen);
+  return AccountQuery(kRequest1A00, word1, word2, idType, account, status, out, outLen);
 }
 
 bool CServiceQueries::Query1B00(uint16_t word1, uint16_t word2, const char* userLogIdx, const char* point,
@@ -220,9 +231,7 @@ bool CServiceQueries::Query1C00(uint16_t word1, uint16_t word2, const char* text
 bool CServiceQueries::Query1D00(uint16_t word1, uint16_t word2, const char* idType, const char* account,
                                 const char* question, const char* /*ignored1*/, const char* /*ignored2*/,
                                 uint32_t* status, char* out, uint32_t* outLen) {
-  return Run(kRequest1D00, word1, word2,
-             {{idType, kFieldIdType, false}, {account, kFieldAccount, true}, {question, kFieldQuestion, false}},
-             status, out, outLen);
+  return QuestionQuery(kRequest1D00, word1, word2, idType, account, question, status, out, outLen);
 }
 
 bool CServiceQueries::QueryServiceConfig(int32_t n, const char* text, uint32_t* status, char* out,

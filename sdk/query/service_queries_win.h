@@ -93,6 +93,15 @@ class CServiceQueries {
   // The request road shared by all thirteen requests; allocates nothing before its catch blocks.
   bool Run(uint16_t request, uint16_t word1, uint16_t word2, std::initializer_list<Field> fields,
            uint32_t* status, char* out, uint32_t* outLen) noexcept;
+  // IDType, account, Question (0x1000, 0x1300, 0x1D00); IDType, account (0x1600, 0x1A00); and those with
+  // Question, UserLogIdx and IPAddress (0x1700, 0x1900).
+  bool QuestionQuery(uint16_t request, uint16_t word1, uint16_t word2, const char* idType, const char* account,
+                     const char* question, uint32_t* status, char* out, uint32_t* outLen);
+  bool AccountQuery(uint16_t request, uint16_t word1, uint16_t word2, const char* idType, const char* account,
+                    uint32_t* status, char* out, uint32_t* outLen);
+  bool AddressQuery(uint16_t request, uint16_t word1, uint16_t word2, const char* idType, const char* account,
+                    const char* question, const char* userLogIdx, const char* ipAddress, uint32_t* status,
+                    char* out, uint32_t* outLen);
   // After the checks: the channel, the payload, the packet, one send and one reply; the channel is closed on
   // every way out.
   bool Exchange(uint16_t request, uint16_t word1, uint16_t word2, const Field* fields, size_t count,
