@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "runtime/testing/winsock_session_win.h"
 #include "testing/temp_dir.h"
 
 namespace sdk_testing {
@@ -16,14 +17,14 @@ class UdpTestScope {
   UdpTestScope(const UdpTestScope&) = delete;
   UdpTestScope& operator=(const UdpTestScope&) = delete;
 
-  bool winsock() const { return winsock_; }  // false when WSAStartup failed
+  bool winsock() const { return winsock_.started(); }  // false when WSAStartup failed
   const std::string& trace_path() const { return trace_path_; }
   const testing_support::TempDir& dir() const { return dir_; }  // holds the trace file "wqsdk.log"
 
  private:
+  runtime_testing::WinsockSession winsock_;
   testing_support::TempDir dir_;
   std::string trace_path_;
-  bool winsock_ = false;
 };
 
 }  // namespace sdk_testing
