@@ -75,6 +75,8 @@ std::vector<LengthCase> LengthCases() {
       {"38416 lists a pet", TestMessage(0, 38416, 0, 0, 0, I32(kMonster)), 16, AtMinimum::kActs},
       {"10 short form", TestMessage(kCompanion, 10, 0, 0, 3, companion_app + U16(4) + U16(0) + U16(0) + U16(0)), 24,
        AtMinimum::kActs},
+      {"10 brings a player into view", TestMessage(3003, 10, 7, 8, 1, I32(0x7C) + std::string(8, '\1') + "ab/1"),
+       25, AtMinimum::kActs},
   };
 }
 
@@ -360,39 +362,48 @@ TEST_F(WorldMessagesTest, Message10BringsAnActorIntoView) {
   }
 }
 
-TEST_F(WorldMessagesTest, Message10CutShortAfterTheNameIsDroppedWhole) {
+TEST_F(WorldMessagesTest, Messages10And170EndingEarlyReadTheMissingBytesAsZero) {
   struct Case {
     const char* name;
     int32_t version;
     uint32_t appearance;
-    std::string after_zero;  // the message ends after these bytes
-    bool applied;
+    std::string text;  // from offset 24; the message ends after it
+    int expect_level, expect_extra, expect_ride_act, expect_ride_cells, expect_extra_level, expect_extra_level2;
   };
+  const std::string name_zero = std::string("name\0", 5);
   const Case cases[] = {
-      {"ride byte missing", 0, 20, U16(33) + std::string(1, '\0'), false},
-      {"ride byte there", 0, 20, U16(33) + std::string("\0\x01", 2), true},
-      {"a player's extra levels missing from 1978", 1978, 0x7C, U16(33) + std::string("\0\x01\x05", 3), false},
-      {"a player's extra levels there", 1978, 0x7C, U16(33) + std::string("\0\x01\x05\x06", 4), true},
-      {"below 1978 a player needs no extra levels", 0, 0x7C, U16(33) + std::string("\0\x01", 2), true},
-      {"nothing after the zero", 0, 20, "", false},
+      {"nothing after the zero", 0, 20, name_zero, -3, 0, 0, 3, 0, 0},
+      {"the extra word cut after its low byte", 0, 20, name_zero + "\x21", -3, 33, 0, 3, 0, 0},
+      {"ride byte missing", 0, 20, name_zero + U16(33) + std::string(1, '\0'), -3, 33, 0, 3, 0, 0},
+      {"ride byte there", 0, 20, name_zero + U16(33) + std::string("\0\x01", 2), -3, 33, 1, 2, 0, 0},
+      {"a player's second extra level missing", 1978, 0x7C, name_zero + U16(33) + std::string("\0\x01\x05", 3),
+       'm', 33, 1, 2, 3, 0},
+      {"a player's level byte 26 missing", 0, 0x7C, "n", 0, 0, 0, 3, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rebuild();
     Mer().server_version = c.version;
-    const std::string start = WorldState();
-    Dispatch(Appear10(kMonster, c.appearance, std::string(2, '\0'), "name" + std::string(1, '\0') + c.after_zero));
-    if (c.applied) {
-      EXPECT_EQ(70, Actor(kMonster)->m_nX);
-      EXPECT_EQ(33, Actor(kMonster)->m_nAppearanceExtra);
-    } else {
-      EXPECT_EQ(start, WorldState());
-    }
+    Dispatch(Appear10(kMonster, c.appearance, std::string("\xfd\0", 2), c.text));
+    const CMerActorNode* actor = Actor(kMonster);
+    ASSERT_NE(nullptr, actor);
+    EXPECT_EQ(70, actor->m_nX) << "every field before the missing bytes";
+    EXPECT_EQ(5, actor->m_btDir);
+    EXPECT_EQ(77, actor->m_nHP);
+    EXPECT_EQ(c.expect_level, actor->m_nMonsterLevel);
+    EXPECT_EQ(c.expect_extra, actor->m_nAppearanceExtra);
+    EXPECT_EQ(c.expect_ride_act, actor->m_btRideAct);
+    EXPECT_EQ(c.expect_ride_cells, actor->m_nRideRunCells);
+    EXPECT_EQ(c.expect_extra_level, actor->m_btExtraLevel);
+    EXPECT_EQ(c.expect_extra_level2, actor->m_btExtraLevel2);
   }
-  // A new actor's message 170 falls under the same rule.
+  // A new actor's message 170 ending right after its name's zero still appears, named.
   Rebuild();
-  Dispatch(NewActor170(2004, 20, std::string("x\0", 2) + U16(33) + std::string(1, '\0')));
-  EXPECT_EQ(nullptr, Actor(2004));
+  Dispatch(NewActor170(2004, 20, std::string("x\0", 2)));
+  ASSERT_NE(nullptr, Actor(2004));
+  EXPECT_EQ("x", Actor(2004)->m_strName);
+  EXPECT_EQ(62, Actor(2004)->m_nX);
+  EXPECT_EQ(3, Actor(2004)->m_nRideRunCells);
 }
 
 TEST_F(WorldMessagesTest, Message10Of24BytesChangesOnlyDirectionAndHitSpeed) {
