@@ -91,7 +91,10 @@ IMSys* MerGetSys() {
   return g_sys;
 }
 
-void MerDestroyAll() { DestroyManagers(Mer(), true); }
+void MerDestroyAll() {
+  DestroyManagers(Mer(), true);
+  ReleaseMerNetProcessState();
+}
 
 void SetMerNetPlatformFactory(MerNetPlatformFactory factory) { g_platform_factory = factory; }
 

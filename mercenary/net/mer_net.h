@@ -135,3 +135,5 @@ class CMerNet {
 // The process-wide state beside the connections (frame and mirror counters at "1", no staged blob), as a
 // fresh process has it; for tests.
 void ResetMerNetProcessStateForTest();
+// Frees the process-wide staged blob (the library is being unloaded; nothing else frees it).
+void ReleaseMerNetProcessState();
