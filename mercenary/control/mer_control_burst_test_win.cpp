@@ -16,6 +16,7 @@
 #include "mercenary/testing/fake_game_server_win.h"
 #include "mercenary/testing/message_pump_win.h"
 #include "mercenary/testing/mer_test_codec.h"
+#include "mercenary/testing/probe_hub.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -24,20 +25,6 @@ using mer_testing::TestFrame;
 using mer_testing::TestMessage;
 
 constexpr UINT kSocketMessage = WM_APP + 11;
-constexpr uint16_t kProbe = 4242;
-
-// A hub whose probe handler checks that the numbers in nId arrive as 0, 1, 2, ...
-class ProbeHub : public CMerControl {
- public:
-  ProbeHub() { Register(kProbe, static_cast<Handler>(&ProbeHub::OnProbe)); }
-  void OnProbe(const uint8_t* message, int32_t) {
-    const uint32_t n = static_cast<uint32_t>(message[0] | message[1] << 8 | message[2] << 16 | message[3] << 24);
-    if (n != handled) ++out_of_order;
-    ++handled;
-  }
-  uint32_t handled = 0;
-  uint32_t out_of_order = 0;
-};
 
 TEST(HubBackPressure, BurstWellAboveTheQueueCapIsHandledWholeAndInOrder) {
   testing_support::TempDir dir;
@@ -45,7 +32,7 @@ TEST(HubBackPressure, BurstWellAboveTheQueueCapIsHandledWholeAndInOrder) {
   ResetMerNetProcessStateForTest();
   mer_testing::FakeGameServer server;
   ASSERT_NE(0, server.port());
-  ProbeHub hub;
+  mer_testing::ProbeHub hub;
   auto net = std::make_unique<CMerNet>(std::make_unique<MerWin32NetPlatform>("", ""));
   net->SetSink(&hub);
   Mer().net = net.get();  // the hub answers 808 through it
@@ -57,7 +44,9 @@ TEST(HubBackPressure, BurstWellAboveTheQueueCapIsHandledWholeAndInOrder) {
   constexpr uint32_t kBurst = 100000;
   std::string stream;
   stream.reserve(kBurst * 18 + 32);
-  for (uint32_t i = 0; i < kBurst; ++i) stream += TestFrame(TestMessage(static_cast<int32_t>(i), kProbe));
+  for (uint32_t i = 0; i < kBurst; ++i) {
+    stream += TestFrame(TestMessage(static_cast<int32_t>(i), mer_testing::ProbeHub::kProbe));
+  }
   stream += TestFrame(TestMessage(1, 808));  // closes the burst; answered with 1810 when it is handled
 
   std::atomic<bool> sent{false}, answered{false};

@@ -16,6 +16,7 @@
 #include "mercenary/testing/fake_mer_host.h"
 #include "mercenary/testing/fake_net_platform.h"
 #include "mercenary/testing/mer_test_codec.h"
+#include "mercenary/testing/probe_hub.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -286,26 +287,14 @@ TEST_F(CodecSetupTest, HostInstallAnswersWithTheOutcome) {
   }
 }
 
-// A hub whose probe handler records the order in which the messages of a burst are handled.
-class ProbeHub : public CMerControl {
- public:
-  static constexpr uint16_t kProbe = 4242;
-  ProbeHub() { Register(kProbe, static_cast<Handler>(&ProbeHub::OnProbe)); }
-  void OnProbe(const uint8_t* message, int32_t) {
-    const uint32_t n = static_cast<uint32_t>(message[0] | message[1] << 8 | message[2] << 16 | message[3] << 24);
-    if (n != handled) ++out_of_order;
-    ++handled;
-  }
-  uint32_t handled = 0;
-  uint32_t out_of_order = 0;
-};
-
 TEST_F(CodecSetupTest, BurstBeyondTheQueueCapIsHandledWholeAndInOrder) {
-  ProbeHub hub;
+  mer_testing::ProbeHub hub;
   net_->SetSink(&hub);
   constexpr uint32_t kBurst = 100000;
   std::string stream;
-  for (uint32_t i = 0; i < kBurst; ++i) stream += mer_testing::TestFrame(TestMessage(static_cast<int32_t>(i), 4242));
+  for (uint32_t i = 0; i < kBurst; ++i) {
+    stream += mer_testing::TestFrame(TestMessage(static_cast<int32_t>(i), mer_testing::ProbeHub::kProbe));
+  }
   stream += mer_testing::TestFrame(TestMessage(1, 808));  // answered with 1810 once it is handled
   for (size_t at = 0; at < stream.size(); at += 8192) state_->reads.push_back(stream.substr(at, 8192));
   // The host's frames: the notifications that arrived since the last frame, then Tick (as IMSys::Tick does).
