@@ -13,6 +13,7 @@ namespace {
 const char* const kExcludedNames[] = {"树", "卫士", "乌骓", "雪龙", "枣红马", "常胜玄兵"};
 
 constexpr int32_t kNearestMonsterRange = 20;
+constexpr int32_t kNearPlayerRange = 20;
 
 int32_t Distance(const CMerActor& a, const CMerActor& b) {
   const int32_t dx = std::abs(a.m_nX - b.m_nX);
@@ -215,4 +216,21 @@ void CMerWorld::MarkActors(uint8_t* grid, int32_t width, int32_t height) const {
   m_Pool.MarkActors(grid, width, height, [this](const CMerActor& actor) {
     return IsOwnPet(actor) || IsExcludedName(actor) || IsLowLevelMonster(actor);
   });
+}
+
+bool CMerWorld::IsNearPlayer() const {
+  IMerHost* host = Mer().host;
+  if (!host) return true;
+  int32_t px = 0, py = 0;
+  host->GetPlayerPos(&px, &py);
+  return std::llabs(static_cast<int64_t>(px) - m_Companion.m_nX) < kNearPlayerRange &&
+         std::llabs(static_cast<int64_t>(py) - m_Companion.m_nY) < kNearPlayerRange;
+}
+
+bool CMerWorld::IsTargetLost() const {
+  const CMerActor* found = FindActor(m_dwPlayerTarget);
+  if (!found) found = FindActor(m_dwAssignedTarget);
+  if (!found) found = FindActor(GetAssistTarget());
+  if (!found) return true;
+  return found->IsMonsterOrSpecial() && (IsOwnPet(*found) || IsExcludedName(*found));
 }

@@ -103,6 +103,15 @@ class CMerWorld {
   // CMerObjectPool::MarkActors with these classes: own pets, excluded names and low-level monsters are
   // marked as not hostile.
   void MarkActors(uint8_t* grid, int32_t width, int32_t height) const;
+  // The companion is less than 20 cells from the player (IMerHost::GetPlayerPos) on both axes; without a
+  // host it counts as near.
+  bool IsNearPlayer() const;
+  // No usable target: none of the player's target, the host-assigned target and the assist target (in this
+  // order) is in the pool, or the first one found is a monster or special race that is an own pet or of an
+  // excluded name.
+  bool IsTargetLost() const;
+  // The companion's CMerCharacter::CalcEquipStats into the world's attribute colours.
+  void CalcEquipStats() { m_Companion.CalcEquipStats(m_nAttrColor); }
 
   // The companion's state block (the members from the HP family-3 lock to the last state-block byte) back
   // to its start: attribute colours -1, everything else 0. Part of every reset of the companion.
