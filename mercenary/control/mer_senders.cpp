@@ -281,8 +281,6 @@ void CMerControl::SendDismiss(int32_t a, uint8_t b) {
   if (p.ai) p.ai->ResetPickup();
 #endif
   if (p.world) p.world->Reset();
-  // The companion starts afresh: so do its pacing clocks.
-  if (p.mgr) p.mgr->ResetClocks();
   if (b == 0 && p.server_version >= kDismissKeepsConnection) {
     SendHeaderOnly(24246);
   } else {

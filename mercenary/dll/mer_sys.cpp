@@ -210,7 +210,6 @@ void CMerSys::Login() {
     MerProcess& p = Mer();
     if (p.control) p.control->SendLogin();
     if (p.world) p.world->Reset();
-    if (p.mgr) p.mgr->ResetClocks();
 #if MER_WITH_AI
     if (p.ai) p.ai->ResetPickup();
 #endif

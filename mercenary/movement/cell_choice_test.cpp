@@ -209,6 +209,7 @@ TEST_F(CellChoice, CastCellChoicesAtTheirEdges) {
       {"far the other way", false, false, {5, 5}, {30, 30}, true, {30, 30}},
       {"every cell blocked: nothing chosen", true, false, {30, 30}, {30, 30}, false, {-1, -1}},
       {"only the corners score 0: the last corner, nothing divided", false, true, {30, 30}, {30, 30}, true, {42, 42}},
+      {"on a corner scoring 0 of a best of 0", false, true, {18, 18}, {30, 30}, true, {42, 42}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -137,7 +137,8 @@ class CMerSysMgr {
   void AddDelay(uint16_t ms);
   // The server reports a cast of the companion (message 17).
   void OnSpellCast(int32_t magic_id);
-  // Every pacing clock to the current tick (construction, login, the companion's reset).
+  // Every pacing clock to the current tick (construction, and every reset of the world model: login,
+  // dismissal, a lost or closed connection).
   void ResetClocks();
 
   // The pacing clocks, in this order; the senders and the action queue stamp the "sent" ones.

@@ -6,6 +6,7 @@
 
 #include "mercenary/host/mer_host.h"
 #include "mercenary/host/mer_process.h"
+#include "mercenary/movement/mer_sys_mgr.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ CMerWorld::CMerWorld() { ClearAll(); }
 void CMerWorld::Reset() {
   m_btActive = 0;
   m_Companion.Reset();
+  // The companion starts afresh (login, dismissal, a lost or closed connection): so do its pacing clocks.
+  if (Mer().mgr) Mer().mgr->ResetClocks();
   ResetCompanionState();
   m_Pool.Clear();
   m_dwOwnTarget = 0;

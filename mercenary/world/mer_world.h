@@ -29,9 +29,10 @@ class CMerWorld {
   CMerWorld(const CMerWorld&) = delete;
   CMerWorld& operator=(const CMerWorld&) = delete;
 
-  // Active off, the companion and its state block reset, the pool cleared, the own target, the last-spell
-  // tick, the pressure counter, the same-target count and id, the toggle and hit-10 times 0. The other three
-  // targets, the item in use, the long names and the add-ons stay.
+  // Active off, the companion and its state block reset (and the movement manager's pacing clocks started
+  // at the current tick), the pool cleared, the own target, the last-spell tick, the pressure counter, the
+  // same-target count and id, the toggle and hit-10 times 0. The other three targets, the item in use, the
+  // long names and the add-ons stay.
   void Reset();
   // Reset, then every add-on record deleted and all four targets 0 (construction, IMSys::ClearWorld).
   void ClearAll();
