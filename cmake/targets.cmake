@@ -8,6 +8,7 @@
 #   project_test(name SOURCES ... [DEPS ...] [CROSS_ONLY|NATIVE_ONLY] [TIMEOUT s] [LABELS ...])
 #   project_fuzz_target(name SOURCES ... [DEPS ...] [CORPUS dir])
 #   project_benchmark(name SOURCES ... [DEPS ...])
+#   project_wine_benchmark(name SOURCES ... [DEPS ...])    a Windows benchmark program, run under Wine
 #
 # Includes are written from the repository root ("mercenary/net/codec.h").
 include_directories(${CMAKE_SOURCE_DIR})
@@ -166,4 +167,19 @@ function(project_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.001)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS bench)
+endfunction()
+
+# A benchmark of Win32 code: a plain Windows program (no benchmark library) built into bench/ of the cross
+# tree. It times both sides of its comparison in one run and prints the ratio; given "--brief" it runs only
+# long enough for ctest to see that it works. scripts/bench.sh runs it for real under Wine.
+function(project_wine_benchmark name)
+  if(NOT PROJECT_CROSS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_test(NAME ${name} COMMAND ${name} --brief)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS bench)
 endfunction()

@@ -196,7 +196,7 @@ class CQueuePoolInitiativeC : public threadsafe_container::QueueEx<Item, SM, All
         if (!bVisit || m_iStop.load()) return 0;
         const size_t size = this->mt_Container.size();
         if (size == 0) {
-          m_pCanPop->Reset();  // under the lock: the next append signals it again
+          ResetCanPopLocked();  // under the lock: the next append signals it again
           if (this->m_iPushWait != 0) {
             can_pop = *m_pCanPop->GetHandle();
             can_push = *m_pCanPush->GetHandle();
@@ -245,7 +245,7 @@ class CQueuePoolInitiativeC : public threadsafe_container::QueueEx<Item, SM, All
     if (!bVisit) return;
     const bool was_empty = this->mt_Container.empty();
     this->mt_Container.insert(this->mt_Container.end(), items.begin(), items.end());
-    if (was_empty) m_pCanPop->Signal();
+    if (was_empty) SignalCanPopLocked();
   }
 
  private:
@@ -268,6 +268,7 @@ class CQueuePoolInitiativeC : public threadsafe_container::QueueEx<Item, SM, All
         m_iRetired.store(1);
       }
       m_iStop.store(1);
+      m_bCanPopSet = true;  // signalled below, for good
     }
     SetEvent(m_hStop);
     m_pCanPop->Signal();
@@ -297,7 +298,18 @@ class CQueuePoolInitiativeC : public threadsafe_container::QueueEx<Item, SM, All
   void AppendLocked(const Item& item) {
     const bool was_empty = this->mt_Container.empty();
     this->mt_Container.push_back(item);
-    if (was_empty) m_pCanPop->Signal();
+    if (was_empty) SignalCanPopLocked();
+  }
+  // Under the lock; the flag mirrors the event, so neither call is made twice in a row.
+  void SignalCanPopLocked() {
+    if (m_bCanPopSet) return;
+    m_pCanPop->Signal();
+    m_bCanPopSet = true;
+  }
+  void ResetCanPopLocked() {
+    if (!m_bCanPopSet) return;
+    m_pCanPop->Reset();
+    m_bCanPopSet = false;
   }
   // Under the lock: a blocked producer is back; the last one during a stop lets the destructor go on.
   void LeaveBlockedLocked() {
@@ -328,13 +340,21 @@ class CQueuePoolInitiativeC : public threadsafe_container::QueueEx<Item, SM, All
     }
   }
 
+  // Can-pop is set whenever the queue holds an item: waiting for it then only costs a call to the system.
+  bool HasItems() {
+    WAITFORVISIT_OBJECT(this->mt_Container, bCanVisit, TRUE);
+    return bVisit && !this->mt_Container.empty();
+  }
+
   // One pass: sleep the consumer's span, wait for can-pop, take a batch; each wait also ends at a stop.
   void PopPass() {
     ConsumerType* consumer = m_pConsumer;
     const int32_t sleep_ms = consumer != nullptr ? consumer->GetSleep() : 0;
     if (sleep_ms > 0 && WaitForSingleObject(m_hStop, static_cast<DWORD>(sleep_ms)) == WAIT_OBJECT_0) return;
-    const HANDLE handles[2] = {m_hStop, *m_pCanPop->GetHandle()};
-    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
+    if (!HasItems()) {
+      const HANDLE handles[2] = {m_hStop, *m_pCanPop->GetHandle()};
+      if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
+    }
     PopBatch(INFINITE);
   }
 
@@ -367,6 +387,7 @@ class CQueuePoolInitiativeC : public threadsafe_container::QueueEx<Item, SM, All
   std::atomic<int32_t> m_iServedByOwner{0};
   int32_t m_iMessageWait = 0;
   int32_t m_iBlocked = 0;  // producers between their reset of can-push and their return; guarded by the lock
+  bool m_bCanPopSet = false;  // can-pop is signalled; guarded by the lock
   ConsumerType* m_pConsumer = nullptr;
   ThreadSetType m_ThreadSet;  // last: its threads are collected before the members they use go
 };

@@ -311,6 +311,8 @@ class CQueuePoolInitiativeCGather : public CQueuePoolInitiativeBase<Item, dwMaxC
                      m_iMessageWait, 0, &code);
     if (code == WAIT_OBJECT_0) return;  // stop
     if (code >= WAIT_OBJECT_0 + view.dwFirstMember && code < WAIT_OBJECT_0 + view.handles.size()) {
+      // A member found empty hands over without waiting: the next wait covers it and every other member,
+      // where a wait on it alone would keep this worker from members that fill meanwhile.
       view.members[code - WAIT_OBJECT_0 - view.dwFirstMember]->PopBatch(0);
     } else if (view.dwFirstMember != 2 || code != WAIT_OBJECT_0 + 1) {  // not the wake event
       runtime_library::ns_string::LibLogDebugF("dwSingal{%d}", static_cast<int>(code));
