@@ -122,7 +122,6 @@ class CQueuePoolInitiativeC : public threadsafe_container::QueueEx<Item, SM, All
     for (;;) {
       int32_t max_element = 0;
       bool dropped_oldest = false;
-      HANDLE can_pop = nullptr;
       HANDLE can_push = nullptr;
       try {
         WAITFORVISIT_OBJECT(this->mt_Container, bCanVisit, TRUE);
@@ -143,7 +142,6 @@ class CQueuePoolInitiativeC : public threadsafe_container::QueueEx<Item, SM, All
           // wait below sees it.
           m_pCanPush->Reset();
           ++m_iBlocked;
-          can_pop = *m_pCanPop->GetHandle();
           can_push = *m_pCanPush->GetHandle();
         }
       } catch (...) {
@@ -158,7 +156,8 @@ class CQueuePoolInitiativeC : public threadsafe_container::QueueEx<Item, SM, All
       runtime_library::ns_string::LibLogDebugF(
           "m_iMaxElement[%d] <= mt_Container.size(),将阻塞CQueuePoolInitiativeC::push的操作",
           static_cast<int>(max_element));
-      SignalObjectAndWait(can_pop, can_push, INFINITE, FALSE);
+      // The queue is full, so can-pop is set already: waking a worker needs no signal here.
+      WaitForSingleObject(can_push, INFINITE);
       runtime_library::ns_log::LibLogDebug("解除阻塞CQueuePoolInitiativeC::push的操作");
       // Still counted as blocked: the pool stays alive until the lock below is released.
       if (this->m_iFIFO != 0) {

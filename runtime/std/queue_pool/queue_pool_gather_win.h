@@ -266,6 +266,8 @@ class CQueuePoolInitiativeCGather : public CQueuePoolInitiativeBase<Item, dwMaxC
     const uint32_t wanted = static_cast<uint32_t>(std::min(std::max(iRequested, 1), kMaxMembers));
     const uint32_t current = m_vecexQueue.size();
     if (wanted == current) return;
+    // First: a worker woken by a retired member below refreshes its list (waiting for this lock) at once.
+    m_dwGeneration.fetch_add(1);
     if (wanted > current) {
       m_vecexQueue.reserve(wanted);
       for (uint32_t i = current; i < wanted; ++i) {
@@ -285,7 +287,6 @@ class CQueuePoolInitiativeCGather : public CQueuePoolInitiativeBase<Item, dwMaxC
     }
     m_iQueueCount.store(static_cast<int32_t>(wanted));
     m_mapKeyIndex.clear();
-    m_dwGeneration.fetch_add(1);
     for (HANDLE wake : m_vecWake) SetEvent(wake);
   }
 
