@@ -8,7 +8,7 @@
 #include "common/windows_lean.h"
 #include <msxml2.h>
 
-#include "login/config/com_ref_win.h"
+#include "webctrl/browser_host/com_ref_win.h"
 #include "login/config/xml_node.h"
 
 namespace util {

@@ -4,7 +4,7 @@
 #include "common/windows_lean.h"
 #include <msxml2.h>
 
-#include "login/config/com_ref_win.h"
+#include "webctrl/browser_host/com_ref_win.h"
 #include "login/config/xml_dom_node_win.h"
 #include "login/veldra_config.h"
 

@@ -2,7 +2,6 @@
 #include "runtime/core/exception/catch_block_win.h"
 
 #include <string>
-#include <typeinfo>
 
 #include "common/windows_lean.h"
 #include <comdef.h>
@@ -60,23 +59,6 @@ void ReportComError(const _com_error& e, const char* function, int line) {
                             static_cast<unsigned>(e.Error()), message ? message : "", function, line));
 }
 
-// The dispatch by run-time type of the thread-body form: only the exact library classes count as theirs.
-void DispatchByExactType(const std::exception& e) {
-  const std::type_info& type = typeid(e);
-  if (type == typeid(ExceptionReturn)) return;
-  if (type == typeid(ExceptionError)) {
-    LibLogError(static_cast<const ExceptionError&>(e).GetErrorInfo());
-  } else if (type == typeid(ExceptionLog)) {
-    LibLogLog(static_cast<const ExceptionLog&>(e).GetErrorInfo());
-  } else if (type == typeid(ExceptionDebug)) {
-    LibLogDebug(static_cast<const ExceptionDebug&>(e).GetErrorInfo());
-  } else if (type == typeid(ExceptionUnknown)) {
-    LibLogUnknown(static_cast<const ExceptionUnknown&>(e).GetErrorInfo());
-  } else {
-    LibLogError(e.what());
-  }
-}
-
 // The outer clauses of the thread-body form; without the COM clause (the socket form) a COM error is
 // "anything else".
 void DispatchOuterClauses(bool withComClause, const char* function, int line) noexcept {
@@ -92,7 +74,7 @@ void DispatchOuterClauses(bool withComClause, const char* function, int line) no
       }
     } catch (const std::exception& e) {
       ReportSocketError(function, line);
-      DispatchByExactType(e);
+      DispatchStdException(e);
     } catch (...) {
       ReportLastError(last_error, function, line);
     }
@@ -132,13 +114,6 @@ void DispatchCaughtThreadException(const char* function, int line) noexcept {
 
 void DispatchCaughtSocketException(const char* function, int line) noexcept {
   DispatchOuterClauses(false, function, line);
-}
-
-void DispatchStdException(const std::exception& e) noexcept {
-  try {
-    DispatchByExactType(e);
-  } catch (...) {
-  }
 }
 
 }  // namespace ns_exception

@@ -12,6 +12,8 @@
 
 #include <exception>
 
+#include "runtime/core/exception/typed_dispatch.h"
+
 namespace runtime_core {
 namespace ns_exception {
 
@@ -31,9 +33,6 @@ void DispatchCaughtThreadException(const char* function, int line) noexcept;
 // catch-all; no COM clause (a COM error goes to the catch-all).
 void DispatchCaughtSocketException(const char* function, int line) noexcept;
 
-// The ini reader's single clause: a standard exception by its exact type, without the socket step.
-void DispatchStdException(const std::exception& e) noexcept;
-
 }  // namespace ns_exception
 }  // namespace runtime_core
 
@@ -43,5 +42,3 @@ void DispatchStdException(const std::exception& e) noexcept;
   catch (...) { ::runtime_core::ns_exception::DispatchCaughtThreadException((function), __LINE__); }
 #define RUNTIME_CATCH_SOCKET(function) \
   catch (...) { ::runtime_core::ns_exception::DispatchCaughtSocketException((function), __LINE__); }
-#define RUNTIME_CATCH_STD() \
-  catch (const std::exception& runtime_caught) { ::runtime_core::ns_exception::DispatchStdException(runtime_caught); }

@@ -1,5 +1,8 @@
-// Owners for the COM references, BSTRs and VARIANTs of the XML loader, and the ANSI <-> UTF-16 conversions it
-// needs at the COM edge.
+// Owners for COM references, BSTRs and VARIANTs, and the ANSI <-> UTF-16 conversions at the COM edge. Shared by
+// the web control, the login client's dialogs and its XML loader.
+// Threads: none of their own; each object is used on one thread at a time, like the interfaces it holds.
+// Ownership: each owner holds exactly one reference (or one string, one variant) and gives it back when it is
+// destroyed, reset or overwritten; Take() hands it to the caller instead.
 #pragma once
 
 #include <string>
@@ -28,6 +31,12 @@ class ComRef {
   ComRef(const ComRef&) = delete;
   ComRef& operator=(const ComRef&) = delete;
 
+  // A new reference to a pointer the caller keeps (null gives an empty owner).
+  static ComRef Share(T* borrowed) {
+    if (borrowed) borrowed->AddRef();
+    return ComRef(borrowed);
+  }
+
   T* get() const { return p_; }
   T* operator->() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
@@ -36,14 +45,36 @@ class ComRef {
     Reset();
     return &p_;
   }
+  // Hands the reference to the caller, who must release it; holds nothing afterwards.
+  T* Take() {
+    T* p = p_;
+    p_ = nullptr;
+    return p;
+  }
   void Reset() {
     if (p_) p_->Release();
     p_ = nullptr;
   }
 
+  // The object asked for another of its interfaces; empty when it has none (or nothing is held).
+  template <typename Q>
+  ComRef<Q> Query() const {
+    ComRef<Q> other;
+    if (p_) p_->QueryInterface(__uuidof(Q), reinterpret_cast<void**>(other.Receive()));
+    return other;
+  }
+
  private:
   T* p_ = nullptr;
 };
+
+// Another interface of a borrowed object; empty for null or when it has none.
+template <typename Q, typename T>
+ComRef<Q> QueryFrom(T* borrowed) {
+  ComRef<Q> other;
+  if (borrowed) borrowed->QueryInterface(__uuidof(Q), reinterpret_cast<void**>(other.Receive()));
+  return other;
+}
 
 class ScopedBstr {
  public:
@@ -60,6 +91,12 @@ class ScopedBstr {
     bstr_ = nullptr;
     return &bstr_;
   }
+  // Hands the string to the caller, who frees it with SysFreeString.
+  BSTR Take() {
+    BSTR b = bstr_;
+    bstr_ = nullptr;
+    return b;
+  }
 
  private:
   BSTR bstr_ = nullptr;
@@ -74,6 +111,17 @@ class ScopedVariant {
 
   VARIANT* get() { return &v_; }
   const VARIANT& value() const { return v_; }
+  // Clears what is held and holds a copy of `text` as a BSTR (VT_EMPTY when it cannot be allocated).
+  void SetBstr(const std::wstring& text) {
+    VariantClear(&v_);
+    v_.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    if (v_.bstrVal) v_.vt = VT_BSTR;
+  }
+  void SetInt(LONG value) {
+    VariantClear(&v_);
+    v_.vt = VT_I4;
+    v_.lVal = value;
+  }
 
  private:
   VARIANT v_;
@@ -83,5 +131,7 @@ class ScopedVariant {
 std::wstring AnsiToWide(const std::string& text);
 std::string WideToAnsi(const wchar_t* text, size_t length);
 inline std::string BstrToAnsi(BSTR text) { return text ? WideToAnsi(text, SysStringLen(text)) : std::string(); }
+// Null reads as empty.
+inline std::wstring AnsiToWide(const char* text) { return text ? AnsiToWide(std::string(text)) : std::wstring(); }
 
 }  // namespace util

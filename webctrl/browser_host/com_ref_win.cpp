@@ -1,5 +1,5 @@
 // Code-page conversions at the COM edge.
-#include "login/config/com_ref_win.h"
+#include "webctrl/browser_host/com_ref_win.h"
 
 #include <climits>
 
