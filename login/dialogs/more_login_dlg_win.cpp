@@ -11,11 +11,12 @@ constexpr UINT kDockPeriodMs = 50;
 
 }  // namespace
 
-CMoreLoginDlg::CMoreLoginDlg() : ui::ModelessDialog(IDD_MORE_LOGIN_DLG) {}
+CMoreLoginDlg::CMoreLoginDlg() : ui::HtmlDialog(IDD_MORE_LOGIN_DLG, IDR_HTML_BLANK, IDC_BROWSER) {}
 
 CMoreLoginDlg::~CMoreLoginDlg() { Destroy(); }
 
 bool CMoreLoginDlg::OnInitDialog() {
+  ui::HtmlDialog::OnInitDialog();
   StartTimer(kDockTimer, kDockPeriodMs);
   return true;
 }

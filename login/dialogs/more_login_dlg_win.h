@@ -4,7 +4,7 @@
 
 #include "common/windows_lean.h"
 #include "login/dialogs/docking_win.h"
-#include "login/ui/modeless_dialog_win.h"
+#include "login/ui/html_dialog_win.h"
 
 namespace Veldra {
 
@@ -12,7 +12,7 @@ class COauthDlg;
 
 // Dialog index 2. Created by IVeldra::Init, shown or hidden by its start-up choice.
 // Threads: the UI thread.
-class CMoreLoginDlg : public ui::ModelessDialog {
+class CMoreLoginDlg : public ui::HtmlDialog {
  public:
   CMoreLoginDlg();
   ~CMoreLoginDlg() override;

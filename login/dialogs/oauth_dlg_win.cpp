@@ -22,7 +22,7 @@ bool IsNavigationKey(const MSG& msg) {
 
 }  // namespace
 
-COauthDlg::COauthDlg() : ui::ModelessDialog(IDD_OAUTH_DLG) {}
+COauthDlg::COauthDlg() : ui::HtmlDialog(IDD_OAUTH_DLG, IDR_HTML_BLANK, IDC_BROWSER) {}
 
 COauthDlg::~COauthDlg() { Destroy(); }
 
@@ -38,11 +38,10 @@ void COauthDlg::GetSize(int* cx, int* cy) const {
   if (cy) *cy = height;
 }
 
-void COauthDlg::Navigate(const char* /*url*/) {}
-
 bool COauthDlg::HookInstalled() { return g_hook != nullptr; }
 
 bool COauthDlg::OnInitDialog() {
+  ui::HtmlDialog::OnInitDialog();
   if (!g_hook) {
     g_hooked_browser = BrowserWindow();
     g_hook = SetWindowsHookExA(WH_GETMESSAGE, &COauthDlg::GetMessageHook, nullptr, GetCurrentThreadId());
@@ -57,11 +56,13 @@ void COauthDlg::OnTimer(UINT_PTR id) {
 }
 
 void COauthDlg::OnDestroy() {
-  if (!owns_hook_) return;
-  UnhookWindowsHookEx(g_hook);
-  g_hook = nullptr;
-  g_hooked_browser = nullptr;
-  owns_hook_ = false;
+  if (owns_hook_) {
+    UnhookWindowsHookEx(g_hook);
+    g_hook = nullptr;
+    g_hooked_browser = nullptr;
+    owns_hook_ = false;
+  }
+  ui::HtmlDialog::OnDestroy();
 }
 
 LRESULT CALLBACK COauthDlg::GetMessageHook(int code, WPARAM wparam, LPARAM lparam) {

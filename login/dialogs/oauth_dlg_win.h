@@ -7,7 +7,7 @@
 
 #include "common/windows_lean.h"
 #include "login/dialogs/docking_win.h"
-#include "login/ui/modeless_dialog_win.h"
+#include "login/ui/html_dialog_win.h"
 
 namespace Veldra {
 
@@ -16,7 +16,7 @@ class CMoreLoginDlg;
 // Dialog index 0; created hidden by IVeldra::Init.
 // Threads: the UI thread; the hook runs there too.
 // Edge: one hook per process: creating a second browser dialog while one exists installs none.
-class COauthDlg : public ui::ModelessDialog {
+class COauthDlg : public ui::HtmlDialog {
  public:
   COauthDlg();
   ~COauthDlg() override;
@@ -29,9 +29,6 @@ class COauthDlg : public ui::ModelessDialog {
   // The window size last fitted to the page when both are non-zero, else the window rectangle's size.
   void GetSize(int* cx, int* cy) const;
 
-  // Shows `url` in the hosted browser (no flags, frame, post data or headers).
-  void Navigate(const char* url);
-
   // Whether this process's browser-dialog hook is installed.
   static bool HookInstalled();
 
@@ -41,10 +38,6 @@ class COauthDlg : public ui::ModelessDialog {
   void OnDestroy() override;
   // Enter does nothing here.
   void OnOK() override {}
-
-  // The hosted browser's own window, whose keyboard input the hook hands to the dialog manager; null when
-  // none is hosted.
-  virtual HWND BrowserWindow() const { return nullptr; }
 
   int fitted_width_ = 0;
   int fitted_height_ = 0;
