@@ -6,7 +6,7 @@
 namespace Veldra {
 
 // Embedded in the module object; created hidden by IVeldra::Init and destroyed with the module.
-// Threads: the UI thread, except that the voice SDK's callback hides it with ShowAsync from its own thread.
+// Threads: the UI thread, except that the voice SDK's callback hides it with ShowWindowAsync from its own thread.
 class CWaitHitDlg : public ui::ModelessDialog {
  public:
   CWaitHitDlg();

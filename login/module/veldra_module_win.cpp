@@ -225,7 +225,7 @@ void __stdcall CVeldra::GetSize(int32_t which, int32_t* cx, int32_t* cy) {
 
 bool __stdcall CVeldra::Track(const char* account, const char* game_id) {
   try {
-    StartTrackThread(TextOrEmpty(account), TextOrEmpty(game_id), TrackingAddress(GetCfgIniPath()));
+    StartTrackThread(TextOrEmpty(account), TextOrEmpty(game_id), ReadTrackingAddress(GetCfgIniPath()));
   } catch (...) {
   }
   return true;

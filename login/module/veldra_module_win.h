@@ -72,7 +72,6 @@ class CVeldra final : public IVeldra {
   CWaitHitDlg& wait_dlg() { return wait_dlg_; }
   const CServiceCfg& channels() const { return channels_; }
   CPipSdk* pip() const { return pip_.get(); }
-  bool initialised() const { return initialised_; }
 
  private:
   CVeldra() = default;

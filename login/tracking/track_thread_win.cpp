@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "common/windows_lean.h"
-#include "login/config/login_settings_win.h"
 #include "login/tracking/track_beacon_win.h"
 
 namespace Veldra {
@@ -52,7 +51,5 @@ bool StartTrackThread(const std::string& account, const std::string& game_id, co
   CloseHandle(thread);
   return true;
 }
-
-std::string TrackingAddress(const std::string& settings_path) { return ReadTrackingAddress(settings_path); }
 
 }  // namespace Veldra

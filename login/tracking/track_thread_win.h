@@ -10,7 +10,4 @@ namespace Veldra {
 // exits, so a host that frees the library meanwhile does not pull the code from under it. Always true.
 bool StartTrackThread(const std::string& account, const std::string& game_id, const std::string& address);
 
-// The tracking address from the settings file, or the built-in one.
-std::string TrackingAddress(const std::string& settings_path);
-
 }  // namespace Veldra

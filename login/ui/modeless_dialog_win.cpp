@@ -22,10 +22,6 @@ void ModelessDialog::Show(int command) const {
   if (hwnd_) ShowWindow(hwnd_, command);
 }
 
-void ModelessDialog::ShowAsync(int command) const {
-  if (hwnd_) ShowWindowAsync(hwnd_, command);
-}
-
 bool ModelessDialog::IsVisible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
 RECT ModelessDialog::WindowRect() const {
@@ -48,10 +44,6 @@ void ModelessDialog::MoveTo(int x, int y) const {
 
 void ModelessDialog::Resize(int cx, int cy) const {
   if (hwnd_) SetWindowPos(hwnd_, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void ModelessDialog::Invalidate() const {
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 bool ModelessDialog::PreTranslateMessage(MSG* msg) {

@@ -29,8 +29,6 @@ class ModelessDialog {
   uint16_t template_id() const { return template_id_; }
 
   void Show(int command) const;
-  // For other threads: the window's own thread carries the command out, so the caller never waits on it.
-  void ShowAsync(int command) const;
   bool IsVisible() const;
   RECT WindowRect() const;  // screen coordinates
   SIZE WindowSize() const;
@@ -39,7 +37,6 @@ class ModelessDialog {
   void MoveTo(int x, int y) const;
   // Sizes the window without moving it, activating it or changing its place among the windows.
   void Resize(int cx, int cy) const;
-  void Invalidate() const;
 
   // Keyboard and dialog navigation for a message of this window or its children that the host passes through
   // DllPreTranslateMessage: IsDialogMessage for keyboard and mouse input. True: consumed.

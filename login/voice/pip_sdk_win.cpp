@@ -41,10 +41,6 @@ using CallbackFn = int(__cdecl*)(PipCallback callback);
 
 }  // namespace
 
-const char* PipFunctionName(PipFunction function) {
-  return function >= 0 && function < kPipFunctionCount ? kNames[function] : "";
-}
-
 bool CPipSdk::Load(PipCallback callback) {
   library_ = LoadLibraryA(config::kPipLibrary);
   if (!library_) return false;

@@ -22,9 +22,6 @@ enum PipFunction : int {
   kPipFunctionCount,
 };
 
-// The SDK's exported name of each function ("YYPIP_GetInterface", ...).
-const char* PipFunctionName(PipFunction function);
-
 // Threads: the UI thread. Ownership: the module owns one binding; destroying it leaves the library loaded
 // (no SDK shutdown is called; the SDK keeps the callback for the life of the process).
 // Edge: every call below does nothing (JoinChannel returns 0) while the binding is not loaded.
@@ -39,7 +36,6 @@ class CPipSdk {
   // export, an initialisation result of -1, a function the SDK does not know.
   bool Load(PipCallback callback);
   bool IsLoaded() const { return loaded_; }
-  HMODULE library() const { return library_; }
 
   void StartUpdate(const char* package_path) const;
   void LoadInGame(const char* id) const;
