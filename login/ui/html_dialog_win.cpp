@@ -33,12 +33,7 @@ std::string HtmlDialog::ResourceUrl() const {
 }
 
 void HtmlDialog::Navigate(const char* url) {
-  const util::ComRef<IWebBrowser2> browser = Browser();
-  if (!browser || !url) return;
-  util::ScopedVariant address;
-  address.SetBstr(util::AnsiToWide(url));
-  util::ScopedVariant flags, target, post_data, headers;
-  browser->Navigate2(address.get(), flags.get(), target.get(), post_data.get(), headers.get());
+  if (site_ && url) site_->Navigate(util::AnsiToWide(url));
 }
 
 HWND HtmlDialog::BrowserWindow() const {
