@@ -139,7 +139,8 @@ TEST_F(VeldraClient, EverySlotTakesItsArgumentsOffTheStack) {
   const std::string account = "slot-" + std::to_string(GetTickCount());
   EXPECT_TRUE(library_.SlotBool(kTrack, {Arg(account.c_str()), Arg("g7")}));
   if (HasAdapters()) {
-    ASSERT_TRUE(server.WaitForRequests(1, 10000));
+    // The host pumps its messages meanwhile, as a game does every frame.
+    ASSERT_TRUE(PumpUntil([&] { return !server.Requests().empty(); }, 10000));
     EXPECT_NE(std::string::npos,
               LoopbackHttpServer::HeaderValue(server.Requests()[0], "Cookie").find("kvra_qm=" + account));
   }
@@ -358,7 +359,7 @@ TEST_F(VeldraClient, ATrackingRequestKeepsTheLibraryUntilItEnds) {
   dir_.Write("Corvane.ini", "[Tracking]\r\nAddress=" + server.Url("/gclient.gif") + "\r\n");
   server.Hold();
   EXPECT_TRUE(library_.SlotBool(kTrack, {Arg("held"), Arg("1")}));
-  ASSERT_TRUE(server.WaitForRequests(1, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return !server.Requests().empty(); }, 10000));
   library_.ReleaseHandle();
   ASSERT_TRUE(library_.Free());
   EXPECT_NE(nullptr, GetModuleHandleA("VeldraClient.dll")) << "the worker still runs in it";
