@@ -14,6 +14,7 @@
 #include "login/testing/loopback_http_server_win.h"
 #include "login/tracking/local_adapters_win.h"
 #include "login/tracking/track_thread_win.h"
+#include "testing/debug_capture_win.h"
 
 namespace {
 
@@ -161,6 +162,27 @@ TEST_F(TrackBeacon, TheWorkerSendsTheRequestOnItsOwnThread) {
   EXPECT_TRUE(StartTrackThread(account, "5", Address()));
   ASSERT_TRUE(server_.WaitForRequests(1, 10000));
   EXPECT_EQ(account, CookieValue(LastCookieHeader(), "kvra_qm"));
+}
+
+TEST_F(TrackBeacon, StoresItsCookiesWhileAnotherProcessReadsTheStore) {
+  const std::string event_name = "VeldraCookieReader-" + std::to_string(GetCurrentProcessId());
+  const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
+  ASSERT_NE(nullptr, ready);
+  std::string command = "\"" + testing_support::BesideTestBinary("cookie_store_reader.exe") + "\" \"" + Address() +
+                        "\" 2500 " + event_name;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 10000)) << "the reader did not start reading";
+  int sent = 0;
+  for (int i = 0; i < 10; ++i) sent += SendTrackBeacon("shared", "1", Address(), Adapters(kTwoAdapters)) ? 1 : 0;
+  EXPECT_EQ(10, sent);
+  EXPECT_EQ(10u, server_.Requests().size());
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 15000));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(ready);
 }
 
 }  // namespace

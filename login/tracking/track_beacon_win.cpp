@@ -31,8 +31,16 @@ class InternetHandle {
   HINTERNET handle_;
 };
 
+// The store is a file shared by every process on the machine: while another one reads it, a write can fail with
+// a sharing violation. Such a write is tried again for a little while; any other failure is final.
 bool StoreCookie(const std::string& address, const std::string& cookie) {
-  return InternetSetCookieA(address.c_str(), nullptr, cookie.c_str()) != FALSE;
+  constexpr int kRetries = 50;
+  constexpr DWORD kRetryPauseMs = 10;
+  for (int attempt = 0;; ++attempt) {
+    if (InternetSetCookieA(address.c_str(), nullptr, cookie.c_str())) return true;
+    if (GetLastError() != ERROR_SHARING_VIOLATION || attempt == kRetries) return false;
+    Sleep(kRetryPauseMs);
+  }
 }
 
 bool StatusBelow400(HINTERNET request) {

@@ -13,7 +13,9 @@ namespace Veldra {
 // The request never comes from the cache. A reply below status 400 has each non-empty Set-Cookie stored
 // for the address (its domain attribute removed first when the address's host is a dotted IPv4 address); the
 // walk ends at the first header that cannot be read (one longer than 19,999 bytes included). The body is not
-// read. False at the first failure (adapters, a cookie, the session, the request); the caller ignores it.
+// read. A cookie write refused for a sharing violation (another process reading the store) is tried again for
+// up to half a second. False at the first failure (adapters, a cookie, the session, the request); the caller
+// ignores it.
 // Threads: any; blocks for the request.
 bool SendTrackBeacon(const std::string& account, const std::string& game_id, const std::string& address,
                      const AdapterSource& adapters);
