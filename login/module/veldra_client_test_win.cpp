@@ -14,9 +14,10 @@
 #include <iphlpapi.h>
 
 #include "login/testing/host_window_win.h"
-#include "login/testing/loopback_http_server_win.h"
 #include "login/testing/recording_sink.h"
 #include "login/testing/veldra_library_win.h"
+#include "runtime/testing/loopback_http_server_win.h"
+#include "runtime/testing/loopback_sockets_win.h"
 #include "testing/debug_capture_win.h"
 #include "testing/temp_dir.h"
 
@@ -119,8 +120,9 @@ TEST_F(VeldraClient, ExportsHaveTheirOrdinalsAndConventions) {
 }
 
 TEST_F(VeldraClient, EverySlotTakesItsArgumentsOffTheStack) {
-  LoopbackHttpServer server;
-  ASSERT_TRUE(server.listening());
+  runtime_testing::LoopbackHttpServer server;
+  ASSERT_NE(0, server.port());
+  server.SetReply("/gclient.gif", runtime_testing::CannedReply());
   dir_.Write("Corvane.ini", "[Tracking]\r\nAddress=" + server.Url("/gclient.gif") + "\r\n");
   RecordingSink sink;
   EXPECT_FALSE(library_.SlotBool(kSetSink, {0}));
@@ -142,7 +144,7 @@ TEST_F(VeldraClient, EverySlotTakesItsArgumentsOffTheStack) {
     // The host pumps its messages meanwhile, as a game does every frame.
     ASSERT_TRUE(PumpUntil([&] { return !server.Requests().empty(); }, 10000));
     EXPECT_NE(std::string::npos,
-              LoopbackHttpServer::HeaderValue(server.Requests()[0], "Cookie").find("kvra_qm=" + account));
+              server.Requests()[0].Header("Cookie").find("kvra_qm=" + account));
   }
 
   // Without the voice SDK the voice slots do nothing; JoinChannel answers 0.
@@ -354,16 +356,18 @@ TEST_F(VeldraClient, ASecondInitEndsTheFirstSoOneHookRemains) {
 
 TEST_F(VeldraClient, ATrackingRequestKeepsTheLibraryUntilItEnds) {
   if (!HasAdapters()) GTEST_SKIP() << "no adapter listed here: no request to hold";
-  LoopbackHttpServer server;
-  ASSERT_TRUE(server.listening());
-  dir_.Write("Corvane.ini", "[Tracking]\r\nAddress=" + server.Url("/gclient.gif") + "\r\n");
-  server.Hold();
+  // A listener that takes the connection and never answers holds the request until the test closes it.
+  runtime_testing::LoopbackTcpListener endpoint;
+  ASSERT_NE(0, endpoint.port());
+  dir_.Write("Corvane.ini",
+             "[Tracking]\r\nAddress=http://127.0.0.1:" + std::to_string(endpoint.port()) + "/gclient.gif\r\n");
   EXPECT_TRUE(library_.SlotBool(kTrack, {Arg("held"), Arg("1")}));
-  ASSERT_TRUE(PumpUntil([&] { return !server.Requests().empty(); }, 10000));
+  runtime_testing::ScopedSocket request = endpoint.Accept(10000);
+  ASSERT_TRUE(request.valid()) << "the request did not come";
   library_.ReleaseHandle();
   ASSERT_TRUE(library_.Free());
   EXPECT_NE(nullptr, GetModuleHandleA("VeldraClient.dll")) << "the worker still runs in it";
-  server.Release();
+  request.Reset(INVALID_SOCKET);
   const DWORD start = GetTickCount();
   while (GetModuleHandleA("VeldraClient.dll") && GetTickCount() - start < 10000) Sleep(5);
   EXPECT_EQ(nullptr, GetModuleHandleA("VeldraClient.dll")) << "the worker's reference went with it";

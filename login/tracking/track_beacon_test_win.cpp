@@ -11,15 +11,15 @@
 #include "common/windows_lean.h"
 #include <wininet.h>
 
-#include "login/testing/loopback_http_server_win.h"
 #include "login/tracking/local_adapters_win.h"
 #include "login/tracking/track_thread_win.h"
+#include "runtime/testing/loopback_http_server_win.h"
 #include "testing/debug_capture_win.h"
 
 namespace {
 
-using login_testing::HttpResponse;
-using login_testing::LoopbackHttpServer;
+using runtime_testing::CannedReply;
+using runtime_testing::LoopbackHttpServer;
 using namespace Veldra;
 
 // Cookies persist in the prefix between runs: names and accounts carry a per-run suffix.
@@ -56,11 +56,14 @@ std::string CookieValue(const std::string& cookies, const std::string& name) {
 
 class TrackBeacon : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(server_.listening()); }
+  void SetUp() override {
+    ASSERT_NE(0, server_.port());
+    server_.SetReply("/gclient.gif", CannedReply());
+  }
   std::string Address() const { return server_.Url("/gclient.gif"); }
   std::string LastCookieHeader() const {
-    const std::vector<std::string> requests = server_.Requests();
-    return requests.empty() ? std::string() : LoopbackHttpServer::HeaderValue(requests.back(), "Cookie");
+    const auto requests = server_.Requests();
+    return requests.empty() ? std::string() : requests.back().Header("Cookie");
   }
 
   LoopbackHttpServer server_;
@@ -71,9 +74,11 @@ TEST_F(TrackBeacon, AllFiveCookiesTravelWithTheRequest) {
   const time_t before = time(nullptr);
   ASSERT_TRUE(SendTrackBeacon(account, "77", Address(), Adapters(kTwoAdapters)));
   ASSERT_EQ(1u, server_.Requests().size());
-  const std::string head = server_.Requests()[0];
-  EXPECT_EQ(0u, head.find("GET /gclient.gif HTTP/1.1\r\n")) << head;
-  EXPECT_EQ("Brisel", LoopbackHttpServer::HeaderValue(head, "User-Agent"));
+  const runtime_testing::RecordedRequest request = server_.Requests()[0];
+  EXPECT_EQ("GET", request.method);
+  EXPECT_EQ("/gclient.gif", request.target);
+  EXPECT_EQ("HTTP/1.1", request.version);
+  EXPECT_EQ("Brisel", request.Header("User-Agent"));
 
   const std::string cookies = LastCookieHeader();
   EXPECT_EQ("10.20.30.40", CookieValue(cookies, "kvra_ip")) << cookies;   // the first adapter has no address
@@ -132,21 +137,23 @@ TEST_F(TrackBeacon, StoresReplyCookiesOnlyBelowStatus400) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = "r" + std::to_string(index++) + "_" + RunTag();
-    HttpResponse response;
-    response.status = c.status;
-    response.headers = {"Set-Cookie: " + name + "=v" + c.set_cookie};
-    server_.SetResponse(response);
+    CannedReply reply;
+    reply.status = c.status;
+    reply.headers = {{"Set-Cookie", name + "=v" + c.set_cookie}};
+    server_.SetReply("/gclient.gif", reply);
     EXPECT_TRUE(SendTrackBeacon("a", "b", Address(), Adapters(kTwoAdapters)));
     EXPECT_EQ(c.stored ? "v" : "<absent>", CookieValue(StoredCookies(Address()), name));
   }
 }
 
 TEST_F(TrackBeacon, NeverComesFromOrGoesToTheCache) {
-  HttpResponse response;
-  response.headers = {"Content-Type: image/gif", "Cache-Control: public, max-age=86400",
-                      "Expires: Thu, 01 Jan 2037 00:00:00 GMT", "Last-Modified: Mon, 01 Jan 2001 00:00:00 GMT"};
-  response.body = "GIF89a";
-  server_.SetResponse(response);
+  CannedReply reply;
+  reply.headers = {{"Content-Type", "image/gif"},
+                   {"Cache-Control", "public, max-age=86400"},
+                   {"Expires", "Thu, 01 Jan 2037 00:00:00 GMT"},
+                   {"Last-Modified", "Mon, 01 Jan 2001 00:00:00 GMT"}};
+  reply.body = "GIF89a";
+  server_.SetReply("/gclient.gif", reply);
   const std::string address = server_.Url("/gclient.gif?run=" + RunTag());
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(SendTrackBeacon("a", "b", address, Adapters(kTwoAdapters)));
   EXPECT_EQ(3u, server_.Requests().size());
