@@ -1,33 +1,40 @@
 #!/usr/bin/env bash
-# Runs every benchmark for real (the test command only runs them briefly): those of the native build, then
-# the Windows benchmark programs of the cross build under Wine.
-# Usage: bench.sh [benchmark-name-filter]; builds first.
+# Runs every benchmark for real (the test command only runs them briefly): the native tree's Google Benchmark
+# programs, then the cross tree's timing programs under Wine. Builds them first; runs exactly the executables
+# that each tree lists (scripts/bench-list.sh).
+# Usage: bench.sh [benchmark-name-filter]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
 bash "$here/setup.sh"
 . "$here/configure.sh"
+filter=${1:-}
 configure_native
-cmake --build "$NATIVE_BUILD" -j"$JOBS"
 configure_win
-cmake --build "$WIN_BUILD" -j"$JOBS"
-shopt -s nullglob
-for bench in "$NATIVE_BUILD"/bench/*; do
-  [ -x "$bench" ] || continue
-  case "$(basename "$bench")" in *${1:-}*) ;; *) continue ;; esac
+cmake --build "$NATIVE_BUILD" --target benchmarks -j"$JOBS"
+cmake --build "$WIN_BUILD" --target benchmarks -j"$JOBS"
+
+native_list=$(bash "$here/bench-list.sh" "$NATIVE_BUILD" "$filter")
+wine_list=$(bash "$here/bench-list.sh" "$WIN_BUILD" "$filter")
+mapfile -t native <<<"$native_list"
+mapfile -t wine <<<"$wine_list"
+[ -n "$native_list" ] || native=()
+[ -n "$wine_list" ] || wine=()
+if [ $((${#native[@]} + ${#wine[@]})) -eq 0 ]; then
+  echo "bench.sh: no benchmark matches '$filter'" >&2
+  exit 1
+fi
+
+for bench in "${native[@]}"; do
   echo "== $(basename "$bench")"
   "$bench"
 done
-wine_benches=()
-for bench in "$WIN_BUILD"/bench/*.exe; do
-  case "$(basename "$bench")" in *${1:-}*) wine_benches+=("$bench") ;; esac
-done
-if [ ${#wine_benches[@]} -ne 0 ]; then
-  wineserver -k 2>/dev/null || true  # the prefix's own server, as the Wine test run does
+if [ ${#wine[@]} -gt 0 ]; then
   bash "$here/wine-prefix.sh"
-  for bench in "${wine_benches[@]}"; do
-    echo "== $(basename "$bench") (Wine)"
-    "$here/wine-run.sh" "$bench"
+  # Wine's service processes start with the first program and keep its output open: start them on /dev/null.
+  env LC_ALL=zh_CN.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1
+  for bench in "${wine[@]}"; do
+    echo "== $(basename "$bench") (under Wine)"
+    (cd "$WIN_BUILD/bin" && bash "$here/wine-run.sh" "$bench")
   done
-  wineserver -k 2>/dev/null || true
 fi

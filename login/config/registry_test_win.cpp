@@ -1,5 +1,6 @@
-// The registry key wrapper and the preselection value in the real registry of the Wine prefix (current user).
-// Every key a test creates is deleted again; keys that were there before are left as they were.
+// The registry key wrapper and the preselection value in the real registry of the Wine prefix. Each test runs
+// with the current user's key pointed at a fresh, empty key of its own (ScratchUserRoot), so nothing an earlier
+// run or another program left in the prefix's user hive can change its outcome, and it leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,6 +19,53 @@ using testing_support::TempDir;
 using Win32Reg::RegistryKey;
 
 const char kActiveGame[] = "SoftWare\\KVRA\\ActiveGame";
+
+// For its lifetime, HKEY_CURRENT_USER of this process names a new, empty key below the real one (every
+// thread sees it); afterwards that key is deleted with everything in it and the real key is back. Declare it
+// before anything that makes keys, so those are removed first, inside the scratch key.
+class ScratchUserRoot {
+ public:
+  ScratchUserRoot() {
+    for (int attempt = 0; attempt < 100 && !key_; ++attempt) {
+      const std::string path = "Software\\VeldraTest-root-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(GetTickCount()) + "-" + std::to_string(attempt);
+      HKEY key = nullptr;
+      DWORD disposition = 0;
+      if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                          &disposition) != ERROR_SUCCESS) {
+        continue;
+      }
+      if (disposition != REG_CREATED_NEW_KEY) {  // someone else's: never borrowed, never deleted
+        RegCloseKey(key);
+        continue;
+      }
+      key_ = key;
+      path_ = path;
+    }
+    if (!key_) {
+      ADD_FAILURE() << "no scratch key could be created below HKEY_CURRENT_USER";
+    } else if (RegOverridePredefKey(HKEY_CURRENT_USER, key_) != ERROR_SUCCESS) {
+      ADD_FAILURE() << "HKEY_CURRENT_USER could not be pointed at " << path_;
+    } else {
+      overridden_ = true;
+    }
+  }
+  ~ScratchUserRoot() {
+    if (overridden_) RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    if (!key_) return;
+    RegCloseKey(key_);
+    RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
+  }
+  ScratchUserRoot(const ScratchUserRoot&) = delete;
+  ScratchUserRoot& operator=(const ScratchUserRoot&) = delete;
+
+  bool ok() const { return overridden_; }
+
+ private:
+  HKEY key_ = nullptr;
+  std::string path_;
+  bool overridden_ = false;
+};
 
 bool KeyExists(const std::string& path) {
   HKEY key = nullptr;
@@ -83,6 +131,8 @@ std::string StoredValue(const std::string& path, const char* name) {
 std::string TestName(const char* what) { return std::string("VeldraTest-") + what + "-" + std::to_string(GetCurrentProcessId()); }
 
 TEST(RegistryKey, OpensExistingSubkeysWithJoinedPaths) {
+  const ScratchUserRoot scratch;
+  ASSERT_TRUE(scratch.ok());
   const std::string name = TestName("open");
   ScopedTestKeys keys;
   keys.Create("Software\\" + name + "\\Inner");
@@ -106,6 +156,8 @@ TEST(RegistryKey, OpensExistingSubkeysWithJoinedPaths) {
 }
 
 TEST(RegistryKey, WritesOnlyThroughAKeyOpenedForWriting) {
+  const ScratchUserRoot scratch;
+  ASSERT_TRUE(scratch.ok());
   const std::string path = "Software\\" + TestName("access");
   ScopedTestKeys keys;
   keys.Create(path);
@@ -128,6 +180,8 @@ TEST(RegistryKey, WritesOnlyThroughAKeyOpenedForWriting) {
 // The value is read into a 2,048-byte buffer: a value that fills it has no room for a NUL and must still come
 // back bounded; one that does not fit is not read at all.
 TEST(RegistryKey, ReadsValuesBoundedByTheBuffer) {
+  const ScratchUserRoot scratch;
+  ASSERT_TRUE(scratch.ok());
   const std::string path = "Software\\" + TestName("bounds");
   struct BoundCase {
     const char* name;
@@ -166,6 +220,7 @@ bool IsTableType(const std::string& type) {
 class ActiveGameSource : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(root_.ok());
     game_ = TestName("game");
     game_path_ = std::string(kActiveGame) + "\\" + game_;
     settings_ = (dir_.path() / "Corvane.ini").string();
@@ -174,6 +229,7 @@ class ActiveGameSource : public ::testing::Test {
   void StoreSource(const std::string& value) { keys_.SetRaw(game_path_, "source", REG_SZ, value + '\0'); }
 
   TempDir dir_;
+  ScratchUserRoot root_;  // before keys_: the test's keys go first, inside it
   ScopedTestKeys keys_;
   std::string game_;
   std::string game_path_;
@@ -207,7 +263,7 @@ TEST_F(ActiveGameSource, UnknownOrEmptyValueChangesNothing) {
 }
 
 TEST_F(ActiveGameSource, MissingLevelGivesNothingAndCreatesNothing) {
-  if (KeyExists(kActiveGame)) GTEST_SKIP() << "ActiveGame already exists in this registry; left alone";
+  ASSERT_FALSE(KeyExists(kActiveGame)) << "the scratch root starts empty";
   keys_.Create("SoftWare\\KVRA");
   EXPECT_EQ("", Veldra::ReadActiveGameSource(game_));
   EXPECT_FALSE(Veldra::ClearActiveGameSource(game_));

@@ -253,18 +253,21 @@ TEST_F(BrowserSiteTest, WithoutABrowserEveryOperationDoesNothing) {
   EXPECT_FALSE(site->Browser());
   EXPECT_EQ(nullptr, site->ActiveObject());
   EXPECT_EQ(E_FAIL, site->DoVerb(OLEIVERB_SHOW));
+  EXPECT_EQ(E_FAIL, site->Navigate(L"about:blank"));
   site->SetRect(RECT{0, 0, 20, 20});
   EXPECT_EQ(20, site->rect().right);
   site->Detach();
   EXPECT_TRUE(double_->browsers().empty());
 }
 
-TEST_F(BrowserSiteTest, MovesTheBrowserWithItsRectangle) {
+TEST_F(BrowserSiteTest, MovesAndNavigatesTheBrowser) {
   auto site = Embedded();
   FakeBrowser* browser = double_->last();
   browser->ClearCalls();
   site->SetRect(RECT{0, 0, 150, 100});
-  EXPECT_EQ((Strings{"SetObjectRects 0,0,150,100"}), browser->calls());
+  EXPECT_EQ(S_OK, site->Navigate(L"res://login.dll/5010"));
+  EXPECT_EQ((Strings{"SetObjectRects 0,0,150,100", "Navigate2 res://login.dll/5010"}), browser->calls());
+  EXPECT_TRUE(browser->last_navigation_plain());
   RECT r{};
   GetWindowRect(browser->window()->hwnd(), &r);
   EXPECT_EQ(150, r.right - r.left);

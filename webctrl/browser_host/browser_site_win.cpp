@@ -80,6 +80,15 @@ HRESULT BrowserSite::DoVerb(LONG verb) {
   return object->DoVerb(verb, nullptr, static_cast<IOleClientSite*>(this), 0, container_, &rect_);
 }
 
+HRESULT BrowserSite::Navigate(const std::wstring& url) {
+  const auto web = Browser();
+  if (!web) return E_FAIL;
+  util::ScopedVariant address;
+  address.SetBstr(url);
+  util::ScopedVariant none;
+  return web->Navigate2(address.get(), none.get(), none.get(), none.get(), none.get());
+}
+
 STDMETHODIMP BrowserSite::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;

@@ -1,6 +1,8 @@
 // The container site of one embedded web browser, for the web control and the login client's dialogs.
 #pragma once
 
+#include <string>
+
 #include "common/windows_lean.h"
 #include <exdisp.h>
 #include <mshtmhst.h>
@@ -53,6 +55,10 @@ class BrowserSite final : public IOleClientSite,
   const RECT& rect() const { return rect_; }
   // IOleObject::DoVerb with this site, the container window and the rectangle; E_FAIL without a browser.
   HRESULT DoVerb(LONG verb);
+
+  // IWebBrowser2::Navigate2 to `url` with no flags, target frame, post data or headers; E_FAIL without a
+  // browser.
+  HRESULT Navigate(const std::wstring& url);
 
   bool HasBrowser() const { return static_cast<bool>(browser_); }
   util::ComRef<IWebBrowser2> Browser() const { return browser_.Query<IWebBrowser2>(); }

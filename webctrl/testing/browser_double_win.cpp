@@ -32,12 +32,6 @@ HRESULT NewBstr(const std::wstring& text, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT NoTypeInfo(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
 bool IsEmptyArgument(const VARIANT* v) { return !v || v->vt == VT_EMPTY; }
 
 // Arguments of one event as a browser builds them, with the storage their by-reference parts point at.
@@ -115,14 +109,7 @@ class FakeFrames final : public IHTMLFramesCollection2, public Counted {
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override { return NoTypeInfo(count); }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  BROWSER_DOUBLE_COUNTED_DISPATCH
   STDMETHODIMP item(VARIANT* index, VARIANT* result) override {
     if (!index || !result) return E_POINTER;
     VariantInit(result);
@@ -158,8 +145,7 @@ class FakeBrowserFactory final : public IClassFactory, public Counted {
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+  BROWSER_DOUBLE_COUNTED
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override;
   STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 
@@ -256,8 +242,6 @@ STDMETHODIMP FakeElement::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
-STDMETHODIMP FakeElement::GetTypeInfoCount(UINT* count) { return NoTypeInfo(count); }
-
 STDMETHODIMP FakeElement::setAttribute(BSTR name, VARIANT value, LONG flags) {
   last_flags_ = flags;
   const std::wstring key(name ? name : L"", name ? SysStringLen(name) : 0);
@@ -346,8 +330,6 @@ STDMETHODIMP FakeElementCollection::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
-STDMETHODIMP FakeElementCollection::GetTypeInfoCount(UINT* count) { return NoTypeInfo(count); }
-
 STDMETHODIMP FakeElementCollection::get_length(LONG* length) {
   if (!length) return E_POINTER;
   *length = static_cast<LONG>(elements_.size());
@@ -395,8 +377,6 @@ STDMETHODIMP FakeFrameWindow::QueryInterface(REFIID iid, void** out) {
   AddRef();
   return S_OK;
 }
-
-STDMETHODIMP FakeFrameWindow::GetTypeInfoCount(UINT* count) { return NoTypeInfo(count); }
 
 STDMETHODIMP FakeFrameWindow::get_document(IHTMLDocument2** document) {
   return Hand<IHTMLDocument2>(static_cast<IHTMLDocument2*>(document_.get()), document);
@@ -446,8 +426,6 @@ STDMETHODIMP FakeDocument::QueryInterface(REFIID iid, void** out) {
   AddRef();
   return S_OK;
 }
-
-STDMETHODIMP FakeDocument::GetTypeInfoCount(UINT* count) { return NoTypeInfo(count); }
 
 STDMETHODIMP FakeDocument::get_all(IHTMLElementCollection** all) {
   if (!all) return E_POINTER;
@@ -638,8 +616,6 @@ STDMETHODIMP FakeBrowser::QueryInterface(REFIID iid, void** out) {
   AddRef();
   return S_OK;
 }
-
-STDMETHODIMP FakeBrowser::GetTypeInfoCount(UINT* count) { return NoTypeInfo(count); }
 
 STDMETHODIMP FakeBrowser::get_Document(IDispatch** document) {
   if (!document) return E_POINTER;

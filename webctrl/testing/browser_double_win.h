@@ -44,6 +44,24 @@ class Counted {
   LONG refs_ = 0;
 };
 
+// IUnknown's counting for a class derived from Counted, and an IDispatch part that offers no type
+// information and resolves no names; every dispatching object of the double declares them alike.
+#define BROWSER_DOUBLE_COUNTED                                                                                \
+  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }                                             \
+  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+#define BROWSER_DOUBLE_COUNTED_DISPATCH                                                                       \
+  BROWSER_DOUBLE_COUNTED                                                                                      \
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {                                                       \
+    if (!count) return E_POINTER;                                                                             \
+    *count = 0;                                                                                               \
+    return S_OK;                                                                                              \
+  }                                                                                                           \
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                            \
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }           \
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {        \
+    return E_NOTIMPL;                                                                                         \
+  }
+
 // A real child window that records the messages it receives. Destroyed with its owner, or earlier by Windows
 // (with its parent), after which hwnd() is null.
 class RecordingWindow {
@@ -91,14 +109,7 @@ class FakeElement final : public HtmlElementStub, public HtmlElement2Stub, publi
   bool Click();
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  BROWSER_DOUBLE_COUNTED_DISPATCH
 
   STDMETHODIMP setAttribute(BSTR name, VARIANT value, LONG flags) override;
   STDMETHODIMP getAttribute(BSTR name, LONG flags, VARIANT* value) override;
@@ -135,14 +146,7 @@ class FakeElementCollection final : public HtmlElementCollectionStub, public Cou
                                                     std::vector<FakeElement*> elements);
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  BROWSER_DOUBLE_COUNTED_DISPATCH
   STDMETHODIMP get_length(LONG* length) override;
   // A BSTR name finds the elements whose id or name it is: none gives null, one the element, several a
   // sub-collection of them. A 4-byte integer is an index.
@@ -161,14 +165,7 @@ class FakeFrameWindow final : public HtmlWindow2Stub, public Counted {
   FakeDocument* document() const { return document_.get(); }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  BROWSER_DOUBLE_COUNTED_DISPATCH
   STDMETHODIMP get_document(IHTMLDocument2** document) override;
 
  private:
@@ -216,14 +213,7 @@ class FakeDocument final : public HtmlDocument2Stub,
   void Unload();
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  BROWSER_DOUBLE_COUNTED_DISPATCH
   // IHTMLDocument2
   STDMETHODIMP get_all(IHTMLElementCollection** all) override;
   STDMETHODIMP get_body(IHTMLElement** body) override;
@@ -272,8 +262,7 @@ class FakeConnectionPoint final : public IConnectionPoint, public Counted {
   std::vector<util::ComRef<IDispatch>> Sinks() const;
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+  BROWSER_DOUBLE_COUNTED
   STDMETHODIMP GetConnectionInterface(IID* iid) override;
   STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** container) override;
   // Asks the sink for DWebBrowserEvents2 first and takes IDispatch when it has none, as browsers do.
@@ -336,14 +325,7 @@ class FakeBrowser final : public WebBrowser2Stub,
   IDispatch* AsDispatch() { return static_cast<IWebBrowser2*>(this); }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  BROWSER_DOUBLE_COUNTED_DISPATCH
   // IWebBrowser2
   STDMETHODIMP GoBack() override { return Log("GoBack"); }
   STDMETHODIMP GoForward() override { return Log("GoForward"); }

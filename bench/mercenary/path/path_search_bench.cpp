@@ -1,7 +1,8 @@
 // Measures PathSearch on 1200 x 1200 maps (open ground, a maze, a walled-in goal) against a tight reference
 // breadth-first search that expands the same number of nodes, and the whole per-search cost the movement
-// manager pays (CMerMap::CopyGrid, then the search) against the memory floor (a memset and a memcpy of the
-// same 1,440,000 bytes). Prints both ratios at the end of the run.
+// manager pays (CMerMap::CopyGrid, then the search) against the memory floor: one memcpy of the map's
+// 1,440,000 bytes, which is all CopyGrid must do on a full-size map (the scratch grid is no larger, so there
+// is nothing after the copy to clear). Prints both ratios at the end of the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ratio_reporter.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/map/mer_map.h"
 #include "mercenary/map/testing/map_file_builder.h"
@@ -85,8 +87,8 @@ void BuildScenarios() {
   s.push_back({"walled", walled, 600, 600, 606, 606, nullptr});
 }
 
-// Loads each scenario's grid from a real map file, as the plug-in does.
-void LoadMaps() {
+// Loads each scenario's grid from a real map file, as the plug-in does. False when one did not load whole.
+bool LoadMaps() {
   const fs::path root = fs::temp_directory_path() / ("mer_path_bench_" + std::to_string(std::random_device{}()));
   fs::create_directories(root / "Data" / "map");
   fs::create_directories(root / "client");
@@ -102,11 +104,19 @@ void LoadMaps() {
     std::fclose(out);
     s.map = std::make_unique<CMerMap>();
     host.map_file_name = s.name;
-    if (!s.map->LoadMap(s.name)) std::fprintf(stderr, "map %s did not load\n", s.name);
+    if (!s.map->LoadMap(s.name) || s.map->width() != kSide || s.map->height() != kSide ||
+        std::memcmp(s.map->CopyGrid(), s.grid.data(), kCells) != 0) {
+      std::fprintf(stderr, "map %s did not load as written\n", s.name);
+      s.map.reset();
+    }
   }
   Mer().host = nullptr;
   fs::current_path(previous);
   fs::remove_all(root);
+  for (const Scenario& s : Scenarios()) {
+    if (!s.map) return false;
+  }
+  return true;
 }
 
 // The reference: a plain breadth-first search with the same neighbours, marks and goal test, written as
@@ -189,14 +199,26 @@ void Report(benchmark::State& state, const char* name, const Clock& clock) {
 void BM_SearchVsReference(benchmark::State& state, Scenario* s) {
   // The reference expands as many nodes as PathSearch does here.
   std::vector<uint8_t> grid = s->grid;
-  int32_t limit = -1;
-  CMerPathStep* probe = PathSearch(grid.data(), kSide, kSide, s->sx, s->sy, s->gx, s->gy, &limit, 0);
+  int32_t steps = -1;
+  CMerPathStep* probe = PathSearch(grid.data(), kSide, kSide, s->sx, s->sy, s->gx, s->gy, &steps, 0);
+  int32_t listed = 0;
+  for (const CMerPathStep* step = probe; step != nullptr; step = step->next) ++listed;
   FreePath(&probe);
   UndoPathSearchMarks(grid.data());
   const int32_t expansions = LastPathSearchStats().expansions;
 
+  // Before timing: both searches give the same answer (a path of the same length, or none), and the marks
+  // of both are undone exactly.
   ReferenceQueue queue;
   const int32_t start = s->sy * kSide + s->sx, goal = s->gy * kSide + s->gx;
+  int32_t created = 0;
+  const int32_t reference_steps = ReferenceBfs(grid.data(), kSide, kSide, start, goal, 0, expansions, &queue, &created);
+  for (int32_t i = 0; i < created; ++i) grid[queue.cell[i]] = s->grid[queue.cell[i]];
+  if (listed != steps || (steps > 0 ? steps != reference_steps : reference_steps != -1) || grid != s->grid) {
+    state.SkipWithError("PathSearch and the reference disagree, or a search left marks behind");
+    return;
+  }
+
   Clock ours, reference;
   bool ours_first = true;
   for (auto _ : state) {
@@ -232,8 +254,9 @@ void BM_SearchVsReference(benchmark::State& state, Scenario* s) {
 }
 
 // What the movement manager pays per search (copy the map into the scratch grid, then search) and the
-// memory floor (a memset and a memcpy of the scratch grid's size), in turns.
+// memory floor (one memcpy of the map into a buffer of the scratch grid's size), in turns.
 void BM_PerSearchVsFloor(benchmark::State& state, Scenario* s) {
+  static_assert(kCells == kScratchBytes, "a full-size map fills the scratch grid: CopyGrid clears nothing");
   std::vector<uint8_t> source(kCells, 0), scratch(kScratchBytes);
   Clock copy, search, floor;
   bool ours_first = true;
@@ -252,8 +275,6 @@ void BM_PerSearchVsFloor(benchmark::State& state, Scenario* s) {
     };
     auto run_floor = [&] {
       spent += floor.Time([&] {
-        std::memset(scratch.data(), 0, kScratchBytes);
-        benchmark::ClobberMemory();
         std::memcpy(scratch.data(), source.data(), kCells);
         Keep(scratch.data());
         benchmark::ClobberMemory();
@@ -295,14 +316,20 @@ void WarmUp() {
 // Keeps the counters of each run so the ratios come from this very run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(bench_support::ConsoleOptions()) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      errors_ += run.error_occurred;
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       auto& kept = counters_[run.benchmark_name()];
       for (const auto& counter : run.counters) kept[counter.first] = counter.second.value;
     }
   }
+
+  // Runs that stopped with an error (a check before timing failed): the program must then fail.
+  int errors() const { return errors_; }
 
   void PrintRatios() const {
     std::printf("\nRatios (target: at most 1.50)\n");
@@ -339,6 +366,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return it == counters_.end() ? nullptr : &it->second;
   }
   std::map<std::string, std::map<std::string, double>> counters_;
+  int errors_ = 0;
 };
 
 }  // namespace
@@ -347,7 +375,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BuildScenarios();
-  LoadMaps();
+  if (!LoadMaps()) return 1;
   for (Scenario& s : Scenarios()) {
     const std::string name(s.name);
     benchmark::RegisterBenchmark(("SearchVsReference/" + name).c_str(), BM_SearchVsReference, &s)
@@ -365,5 +393,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
-  return 0;
+  return reporter.errors() == 0 ? 0 : 1;
 }
