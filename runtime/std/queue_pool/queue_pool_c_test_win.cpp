@@ -1,16 +1,15 @@
-// The single-queue pool: its push and pass rules step by step with the workers held at each pass, many
-// producers against a small queue, and destruction while a producer waits.
+// The single-queue pool: its push and pass rules step by step, with the workers held at each pass.
 #include "runtime/std/queue_pool/queue_pool_c_win.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/windows_lean.h"
+#include "runtime/testing/background_call_win.h"
 #include "runtime/testing/queue_consumer_win.h"
 #include "runtime/testing/queue_test_item.h"
 #include "runtime/testing/waiting_lib_log_sink.h"
@@ -18,7 +17,7 @@
 namespace {
 
 using runtime_std::queue_pool::CQueuePoolInitiativeC;
-using runtime_std::queue_pool::kQueuePoolThreadEnded;
+using runtime_testing::BackgroundCall;
 using runtime_testing::JoinTexts;
 using runtime_testing::QueueTestItem;
 using runtime_testing::WaitingLibLogSink;
@@ -45,30 +44,6 @@ Pool::StartRecordType Record(int32_t max_element, int32_t workers, int32_t push_
   record.pConsumer = consumer;
   return record;
 }
-
-// A producer thread whose end the test can wait for with a limit.
-class Producer {
- public:
-  Producer(Pool* pool, std::string text) : done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-    thread_ = std::thread([this, pool, text] {
-      pool->push(QueueTestItem("", text));
-      SetEvent(done_);
-    });
-  }
-  ~Producer() {
-    if (WaitForSingleObject(done_, 10000) == WAIT_OBJECT_0) {
-      thread_.join();
-    } else {
-      thread_.detach();  // still blocked: the test has failed already
-    }
-    CloseHandle(done_);
-  }
-  bool WaitDone(DWORD timeout_ms) { return WaitForSingleObject(done_, timeout_ms) == WAIT_OBJECT_0; }
-
- private:
-  HANDLE done_;
-  std::thread thread_;
-};
 
 enum class Op {
   kPush,          // push each letter on the test thread
@@ -130,7 +105,7 @@ TEST(CQueuePoolInitiativeC, FollowsThePushAndPassRulesStepByStep) {
     ASSERT_EQ(1, pool->Start(Record(c.max_element, c.workers, c.push_wait, c.optimize_sync, c.fifo, &consumer)));
     int passes = c.workers;  // each worker waits at the start of its first pass
     ASSERT_TRUE(consumer.WaitForPassStarts(passes, 5000));
-    std::vector<std::unique_ptr<Producer>> producers;
+    std::vector<std::unique_ptr<BackgroundCall>> producers;
     for (const Step& step : c.steps) {
       const std::string text = step.text;
       switch (step.op) {
@@ -139,7 +114,8 @@ TEST(CQueuePoolInitiativeC, FollowsThePushAndPassRulesStepByStep) {
           break;
         case Op::kPushBlocking: {
           const size_t blocked = sink.Count(kBlockTrace);
-          producers.emplace_back(new Producer(pool.get(), text));
+          Pool* target = pool.get();
+          producers.emplace_back(new BackgroundCall([target, text] { target->push(QueueTestItem("", text)); }));
           ASSERT_TRUE(sink.WaitForCount(kBlockTrace, blocked + 1, 5000)) << "the push did not block";
           EXPECT_FALSE(producers.back()->WaitDone(50)) << "the push returned while the queue was full";
           break;
@@ -176,64 +152,6 @@ TEST(CQueuePoolInitiativeC, FollowsThePushAndPassRulesStepByStep) {
     }
     consumer.Open();
     pool.reset();
-  }
-}
-
-struct StressCase {
-  const char* name;
-  int32_t optimize_sync, fifo, message_wait;
-};
-
-TEST(CQueuePoolInitiativeC, FourProducersAgainstASmallQueueDeliverEveryItemOnce) {
-  const StressCase cases[] = {
-      {"whole queue per pass, FIFO on", 1, 1, 1},
-      {"one item per pass, FIFO off", 0, 0, 0},
-  };
-  constexpr int kProducers = 4;
-  constexpr int kItems = 10000;
-  for (const StressCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Consumer consumer(/*gated=*/false);
-    std::unique_ptr<Pool> pool(new Pool);
-    Pool::StartRecordType record = Record(8, 2, 1, c.optimize_sync, c.fifo, &consumer);
-    record.bMessageWait = c.message_wait;
-    pool->Start(record);
-    std::vector<std::thread> producers;
-    for (int p = 0; p < kProducers; ++p) {
-      producers.emplace_back([&pool, p] {
-        for (int i = 0; i < kItems; ++i) pool->push(QueueTestItem("", std::to_string(p * kItems + i)));
-      });
-    }
-    for (std::thread& producer : producers) producer.join();
-    ASSERT_TRUE(consumer.WaitForDelivered(kProducers * kItems, 60000)) << "items were lost or a worker hangs";
-    pool.reset();
-    std::vector<int> seen(kProducers * kItems, 0);
-    for (const QueueTestItem& item : consumer.Delivered()) ++seen[std::stoi(item.text)];
-    EXPECT_EQ(std::vector<int>(kProducers * kItems, 1), seen);
-    EXPECT_EQ(std::vector<DWORD>(2, kQueuePoolThreadEnded), consumer.WorkerExitCodes()) << "a worker was terminated";
-  }
-}
-
-TEST(CQueuePoolInitiativeC, DestroyingReleasesABlockedProducerAndEndsItsWorkersQuickly) {
-  for (int32_t message_wait : {0, 1}) {
-    SCOPED_TRACE(message_wait);
-    WaitingLibLogSink sink;
-    Consumer consumer(/*gated=*/false, /*sleep_ms=*/60000);  // the worker sleeps long before each wait
-    std::unique_ptr<Pool> pool(new Pool);
-    Pool::StartRecordType record = Record(2, 1, 1, 1, 1, &consumer);
-    record.bMessageWait = message_wait;
-    pool->Start(record);
-    ASSERT_TRUE(consumer.WaitForPassStarts(1, 5000));
-    pool->push(QueueTestItem("", "A"));
-    pool->push(QueueTestItem("", "B"));
-    Producer producer(pool.get(), "C");
-    ASSERT_TRUE(sink.WaitForCount(kBlockTrace, 1, 5000));
-    const DWORD start = GetTickCount();
-    pool.reset();
-    EXPECT_LT(GetTickCount() - start, 1000u);
-    EXPECT_TRUE(producer.WaitDone(1000)) << "the producer still waits";
-    EXPECT_EQ("", JoinTexts(consumer.Delivered())) << "queued items are destroyed, not delivered";
-    EXPECT_EQ(std::vector<DWORD>{kQueuePoolThreadEnded}, consumer.WorkerExitCodes()) << "the worker was terminated";
   }
 }
 

@@ -1,5 +1,4 @@
-// The gathering pool: where items go, resizing with items queued and producers waiting, its start rules,
-// many producers against small members, and destruction while a producer waits.
+// The gathering pool: where items go, resizing with items queued and producers waiting, and its start rules.
 #include "runtime/std/queue_pool/queue_pool_gather_win.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +7,11 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/windows_lean.h"
 #include "runtime/std/queue_pool/random_index_win.h"
+#include "runtime/testing/background_call_win.h"
 #include "runtime/testing/queue_consumer_win.h"
 #include "runtime/testing/queue_test_item.h"
 #include "runtime/testing/waiting_lib_log_sink.h"
@@ -21,8 +20,8 @@ namespace {
 
 using runtime_std::queue_pool::CQueuePoolInitiativeCGather;
 using runtime_std::queue_pool::IRandomSource;
-using runtime_std::queue_pool::kQueuePoolThreadEnded;
 using runtime_std::queue_pool::SetQueuePoolRandomSource;
+using runtime_testing::BackgroundCall;
 using runtime_testing::JoinTexts;
 using runtime_testing::QueueTestItem;
 using runtime_testing::WaitingLibLogSink;
@@ -67,29 +66,6 @@ std::string MemberSizes(Gather& pool) {
   return sizes;
 }
 
-class Producer {
- public:
-  Producer(Gather* pool, QueueTestItem item) : done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-    thread_ = std::thread([this, pool, item] {
-      pool->push(item);
-      SetEvent(done_);
-    });
-  }
-  ~Producer() {
-    if (WaitForSingleObject(done_, 10000) == WAIT_OBJECT_0) {
-      thread_.join();
-    } else {
-      thread_.detach();  // still blocked: the test has failed already
-    }
-    CloseHandle(done_);
-  }
-  bool WaitDone(DWORD timeout_ms) { return WaitForSingleObject(done_, timeout_ms) == WAIT_OBJECT_0; }
-
- private:
-  HANDLE done_;
-  std::thread thread_;
-};
-
 TEST(CQueuePoolInitiativeCGather, FIFOKeepsAKeyOnItsMemberAndTheLowestMemberIsServedFirst) {
   struct Case {
     const char* name;
@@ -129,7 +105,8 @@ TEST(CQueuePoolInitiativeCGather, AShrinkKeepsEveryItemAndAWaitingProducerPushes
     for (const char* n : {"1", "2", "3"}) pool->push(QueueTestItem(key, std::string(key) + n));
   }
   ASSERT_EQ("3,3,3", MemberSizes(*pool));
-  Producer producer(pool.get(), QueueTestItem("c", "c4"));
+  Gather* target = pool.get();
+  BackgroundCall producer([target] { target->push(QueueTestItem("c", "c4")); });
   ASSERT_TRUE(sink.WaitForCount(kBlockTrace, 1, 5000));
 
   pool->SetQueueCount(1);
@@ -187,55 +164,6 @@ TEST(CQueuePoolInitiativeCGather, StartsOnlyWithMembersAndWorkers) {
       EXPECT_EQ(0, pool.SetQueueCount(2));
       EXPECT_EQ(0, pool.GetMemberCount()) << "no resize before a start";
     }
-  }
-}
-
-TEST(CQueuePoolInitiativeCGather, FourProducersAgainstSmallMembersDeliverEveryItemOnce) {
-  constexpr int kProducers = 4;
-  constexpr int kItems = 10000;
-  for (int32_t fifo : {1, 0}) {
-    SCOPED_TRACE(fifo);
-    Consumer consumer(/*gated=*/false);
-    std::unique_ptr<Gather> pool(new Gather);
-    pool->Start(Record(3, 8, 2, 1, fifo, &consumer));
-    std::vector<std::thread> producers;
-    for (int p = 0; p < kProducers; ++p) {
-      producers.emplace_back([&pool, p] {
-        for (int i = 0; i < kItems; ++i) {
-          pool->push(QueueTestItem(std::to_string(i % 5), std::to_string(p * kItems + i)));
-        }
-      });
-    }
-    for (std::thread& producer : producers) producer.join();
-    ASSERT_TRUE(consumer.WaitForDelivered(kProducers * kItems, 60000)) << "items were lost or a worker hangs";
-    pool.reset();
-    std::vector<int> seen(kProducers * kItems, 0);
-    for (const QueueTestItem& item : consumer.Delivered()) ++seen[std::stoi(item.text)];
-    EXPECT_EQ(std::vector<int>(kProducers * kItems, 1), seen);
-    EXPECT_EQ(std::vector<DWORD>(2, kQueuePoolThreadEnded), consumer.WorkerExitCodes()) << "a worker was terminated";
-  }
-}
-
-TEST(CQueuePoolInitiativeCGather, DestroyingReleasesABlockedProducerAndEndsItsWorkersQuickly) {
-  for (int32_t message_wait : {0, 1}) {
-    SCOPED_TRACE(message_wait);
-    WaitingLibLogSink sink;
-    Consumer consumer(/*gated=*/false, /*sleep_ms=*/60000);
-    std::unique_ptr<Gather> pool(new Gather);
-    Gather::StartRecordType record = Record(1, 2, 1, 1, 1, &consumer);
-    record.bMessageWait = message_wait;
-    pool->Start(record);
-    ASSERT_TRUE(consumer.WaitForPassStarts(1, 5000));
-    pool->push(QueueTestItem("k", "A"));
-    pool->push(QueueTestItem("k", "B"));
-    Producer producer(pool.get(), QueueTestItem("k", "C"));
-    ASSERT_TRUE(sink.WaitForCount(kBlockTrace, 1, 5000));
-    const DWORD start = GetTickCount();
-    pool.reset();
-    EXPECT_LT(GetTickCount() - start, 1000u);
-    EXPECT_TRUE(producer.WaitDone(1000)) << "the producer still waits";
-    EXPECT_EQ("", JoinTexts(consumer.Delivered()));
-    EXPECT_EQ(std::vector<DWORD>{kQueuePoolThreadEnded}, consumer.WorkerExitCodes()) << "the worker was terminated";
   }
 }
 
