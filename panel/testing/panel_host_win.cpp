@@ -1,51 +1,14 @@
-// The host's side of the panel library: the member call, the slot wrappers, the folder and the loader.
+// The host's side of the panel library: the slot wrappers, the folder and the loader.
 #include "panel/testing/panel_host_win.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <vector>
 
 #include "panel/testing/fake_wqsdk_win.h"
 #include "webctrl/testing/web_ctrl_client_win.h"
 
 namespace panel_testing {
-
-// cdecl: fn, self, args, count, imbalance. Pushes args[count-1] .. args[0], puts self in ECX, calls fn and
-// compares the stack pointer after the call with the one before the pushes.
-asm(R"(
-  .text
-  .globl _MeasuredThisCall
-_MeasuredThisCall:
-  pushl %ebp
-  movl %esp, %ebp
-  pushl %ebx
-  pushl %esi
-  pushl %edi
-  movl 16(%ebp), %esi
-  movl 20(%ebp), %ecx
-  movl %esp, %edi
-1:
-  testl %ecx, %ecx
-  jz 2f
-  decl %ecx
-  pushl (%esi,%ecx,4)
-  jmp 1b
-2:
-  movl 12(%ebp), %ecx
-  call *8(%ebp)
-  movl %esp, %ecx
-  subl %edi, %ecx
-  movl 24(%ebp), %edx
-  movl %ecx, (%edx)
-  movl %edi, %esp
-  popl %edi
-  popl %esi
-  popl %ebx
-  popl %ebp
-  ret
-)");
-
 namespace {
 
 using webctrl_testing::Arg;
@@ -65,7 +28,7 @@ uint32_t CallMemberSlot(void* object, int slot, std::initializer_list<uint32_t> 
   std::vector<uint32_t> all(args.begin(), args.end());
   void* const* table = *static_cast<void* const* const*>(object);
   int32_t imbalance = 0;
-  const uint32_t eax = MeasuredThisCall(table[slot], object, all.data(), static_cast<uint32_t>(all.size()), &imbalance);
+  const uint32_t eax = webctrl_testing::MeasuredThisCall(table[slot], object, all.data(), static_cast<uint32_t>(all.size()), &imbalance);
   EXPECT_EQ(0, imbalance) << "slot " << slot << " with " << args.size() << " arguments";
   return eax;
 }

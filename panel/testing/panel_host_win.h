@@ -25,10 +25,6 @@ enum ModuleSlot : int {
   kDeletingDestructor = 12, kAddRef = 13, kGetRefCount = 14,
 };
 
-// Calls `fn` with this = `self` in ECX and `args` as 32-bit stack arguments; *imbalance is what the callee
-// left on the stack. Returns EAX.
-extern "C" uint32_t __cdecl MeasuredThisCall(const void* fn, const void* self, const uint32_t* args, uint32_t count,
-                                             int32_t* imbalance);
 // One member-call slot; a gtest failure names the slot when the stack is not balanced.
 uint32_t CallMemberSlot(void* object, int slot, std::initializer_list<uint32_t> args = {});
 
