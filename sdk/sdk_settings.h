@@ -30,6 +30,11 @@ constexpr char kDefaultServerPort[] = "8025";
 constexpr char kDefaultHostLabel[] = "Host";
 constexpr uint32_t kDefaultRecvTimeoutMs = 2000;
 
+// The service-configuration query configures the network itself with this server (port and time-out too).
+constexpr char kServiceHost[] = "192.168.10.20";  // the service's own server; never reached by a test
+constexpr char kServicePort[] = "8025";
+constexpr uint32_t kServiceTimeoutSeconds = 3;
+
 // The datagram channel's trace file.
 constexpr char kUdpTraceFile[] = "c:\\wqsdk.log";
 

@@ -42,6 +42,9 @@ RouteParameters ReadRouteParameters(const std::string& settings_path);
 // [loadingame] id (default ""), the voice SDK's game identifier.
 std::string ReadLoadInGameId(const std::string& settings_path);
 
+// [Tracking] Address (default config::kTrackingAddress, up to 2,047 bytes): the tracking endpoint.
+std::string ReadTrackingAddress(const std::string& settings_path);
+
 // [History] LoginType = type: the route that was started, for the next start. False when the file cannot be
 // written.
 bool WriteHistoryLoginType(const std::string& settings_path, const std::string& type);

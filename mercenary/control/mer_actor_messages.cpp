@@ -2,8 +2,9 @@
 // items and the companion's pet list keep the world model in step with the server.
 // A message about the companion's id changes the companion's record; any other id changes the pool's actor
 // of that id and is ignored when the pool has none (unless the message creates it). Every handler checks
-// first that the message holds every byte it will read, its minimum length and anything beyond; a
-// message that falls short is dropped whole, before anything changes.
+// its fixed minimum length first; a message that falls short of it is dropped whole, before anything
+// changes. The bytes messages 10 and 170 read beyond their minimum (message 10's level byte 26, and what
+// follows the name's zero) read as 0 where the message ends before them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,19 +61,15 @@ bool IsNewerStamp(int32_t stamp, int32_t old) {
 
 // The bytes that follow the name's terminating zero in messages 10 and 170: the appearance-extra word at
 // zero + 1, the ride byte at zero + 4 and, for a player from server version 1978 on, the two extra-level
-// bytes at zero + 5 and zero + 6.
+// bytes at zero + 5 and zero + 6. Each byte past the message's end reads as 0, so a message that ends early
+// still brings its actor (the server's short texts do); without a zero nothing follows.
 struct NameTail {
-  size_t zero;  // offset of the name's zero; the message's size when it has none (then nothing follows)
+  size_t zero;  // offset of the name's zero; the message's size when it has none
   bool with_levels;
 
-  // The message length the tail needs: every byte of it must be there.
-  size_t Needs(const MerMessageView& v) const {
-    if (zero >= v.size) return 0;
-    return zero + (with_levels ? 7 : 5);
-  }
   void Apply(const MerMessageView& v, CMerActor* actor) const {
     if (zero >= v.size) return;
-    const uint16_t extra = v.f.U16(zero + 1);
+    const uint16_t extra = static_cast<uint16_t>(v.f.U8(zero + 1) | v.f.U8(zero + 2) << 8);
     if (extra >= 1 && extra <= 255) actor->SetAppearanceExtra(extra);
     switch (v.f.U8(zero + 4) & 0x03) {
       case 1:
@@ -420,9 +417,8 @@ void CMerControl::OnActorAppear(const uint8_t* message, int32_t length) {
   // The whole form, applied to a pool actor even for the companion's id.
   const uint32_t appearance = v.appearance();
   const bool monster = CMerActor::RaceKindOf(appearance) == kMerRaceMonster;
-  const size_t level_at = monster ? 22 : 26;
+  const size_t level_at = monster ? 22 : 26;  // byte 26 reads as 0 in a message of 25 or 26 bytes
   const NameTail tail = TailAfterName(v, 24, appearance);
-  if (v.size <= level_at || v.size < tail.Needs(v)) return;
 
   CMerActorNode* actor = world->m_Pool.MoveActor(v.x(), v.y(), v.id());
   if (!actor) return;
@@ -461,7 +457,6 @@ void CMerControl::OnActorAppear2(const uint8_t* message, int32_t length) {
   if (v.size < 32) return;
   const uint32_t appearance = v.appearance();
   const NameTail tail = TailAfterName(v, 32, appearance);
-  if (v.size < tail.Needs(v)) return;
   CMerActorNode* actor = pool.MoveActor(v.x(), v.y(), v.id());
   if (!actor) return;
   actor->m_dwAppearance = appearance;

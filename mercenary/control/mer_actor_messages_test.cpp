@@ -75,6 +75,8 @@ std::vector<LengthCase> LengthCases() {
       {"38416 lists a pet", TestMessage(0, 38416, 0, 0, 0, I32(kMonster)), 16, AtMinimum::kActs},
       {"10 short form", TestMessage(kCompanion, 10, 0, 0, 3, companion_app + U16(4) + U16(0) + U16(0) + U16(0)), 24,
        AtMinimum::kActs},
+      {"10 brings a player into view", TestMessage(3003, 10, 7, 8, 1, I32(0x7C) + std::string(8, '\1') + "ab/1"),
+       25, AtMinimum::kActs},
   };
 }
 
@@ -318,20 +320,31 @@ TEST_F(WorldMessagesTest, Message10BringsAnActorIntoView) {
     uint32_t appearance;
     std::string text;
     const char* expect_name;
-    int expect_camp, expect_level, expect_extra, expect_ride_act, expect_ride_cells, expect_extra_level;
+    int expect_camp, expect_level, expect_extra, expect_ride_act, expect_ride_cells, expect_extra_level,
+        expect_extra_level2;
   };
   const std::string tail = U16(33) + std::string("\0", 1) + "\x03\x16\x02";
+  const std::string name_zero = std::string("name\0", 5);
   const Case cases[] = {
-      {"a monster's level is byte 22", 0, 20, "\xc0\xc7/12" + std::string(1, '\0') + tail, "\xc0\xc7", 12, -3, 33, 1, 3, 0},
+      {"a monster's level is byte 22", 0, 20, "\xc0\xc7/12" + std::string(1, '\0') + tail, "\xc0\xc7", 12, -3, 33, 1, 3, 0,
+       0},
       {"a player's level is byte 26, its extra levels from 1978", 1978, 0x7C,
-       "ab/7" + std::string(1, '\0') + tail, "ab", 7, '/', 33, 1, 3, 4},
+       "ab/7" + std::string(1, '\0') + tail, "ab", 7, '/', 33, 1, 3, 4, 2},
       {"below 1978 a player has no extra levels", 1977, 0x7C, "ab/7" + std::string(1, '\0') + tail, "ab", 7,
-       '/', 33, 1, 3, 0},
-      {"a text without a slash has camp 0", 0, 20, "wolf" + std::string(1, '\0') + tail, "wolf", 0, -3, 33, 1, 3, 0},
-      {"a one-byte text leaves name and camp", 0, 20, "w" + std::string(1, '\0') + tail, "old", 255, -3, 33, 1, 3, 0},
-      {"without a zero nothing follows the text", 0, 20, "wolf/2", "wolf", 2, -3, 0, 0, 3, 0},
+       '/', 33, 1, 3, 0, 0},
+      {"a text without a slash has camp 0", 0, 20, "wolf" + std::string(1, '\0') + tail, "wolf", 0, -3, 33, 1, 3, 0, 0},
+      {"a one-byte text leaves name and camp", 0, 20, "w" + std::string(1, '\0') + tail, "old", 255, -3, 33, 1, 3, 0,
+       0},
+      {"without a zero nothing follows the text", 0, 20, "wolf/2", "wolf", 2, -3, 0, 0, 3, 0, 0},
       {"an appearance extra of 256 or more is not taken", 0, 20,
-       "wolf" + std::string(1, '\0') + U16(256) + std::string("\0\x01", 2), "wolf", 0, -3, 0, 1, 2, 0},
+       "wolf" + std::string(1, '\0') + U16(256) + std::string("\0\x01", 2), "wolf", 0, -3, 0, 1, 2, 0, 0},
+      // A message that ends before the bytes it reads after the name reads them as 0.
+      {"nothing after the zero", 0, 20, name_zero, "name", 0, -3, 0, 0, 3, 0, 0},
+      {"the extra word cut after its low byte", 0, 20, name_zero + "\x21", "name", 0, -3, 33, 0, 3, 0, 0},
+      {"ride byte missing", 0, 20, name_zero + U16(33) + std::string(1, '\0'), "name", 0, -3, 33, 0, 3, 0, 0},
+      {"a player's second extra level missing", 1978, 0x7C, name_zero + U16(33) + std::string("\0\x01\x05", 3),
+       "name", 0, 'm', 33, 1, 2, 3, 0},
+      {"a player's level byte 26 missing", 0, 0x7C, "n", "old", 255, 0, 0, 0, 3, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,42 +370,17 @@ TEST_F(WorldMessagesTest, Message10BringsAnActorIntoView) {
     EXPECT_EQ(c.expect_ride_act, actor->m_btRideAct);
     EXPECT_EQ(c.expect_ride_cells, actor->m_nRideRunCells);
     EXPECT_EQ(c.expect_extra_level, actor->m_btExtraLevel);
+    EXPECT_EQ(c.expect_extra_level2, actor->m_btExtraLevel2);
   }
 }
 
-TEST_F(WorldMessagesTest, Message10CutShortAfterTheNameIsDroppedWhole) {
-  struct Case {
-    const char* name;
-    int32_t version;
-    uint32_t appearance;
-    std::string after_zero;  // the message ends after these bytes
-    bool applied;
-  };
-  const Case cases[] = {
-      {"ride byte missing", 0, 20, U16(33) + std::string(1, '\0'), false},
-      {"ride byte there", 0, 20, U16(33) + std::string("\0\x01", 2), true},
-      {"a player's extra levels missing from 1978", 1978, 0x7C, U16(33) + std::string("\0\x01\x05", 3), false},
-      {"a player's extra levels there", 1978, 0x7C, U16(33) + std::string("\0\x01\x05\x06", 4), true},
-      {"below 1978 a player needs no extra levels", 0, 0x7C, U16(33) + std::string("\0\x01", 2), true},
-      {"nothing after the zero", 0, 20, "", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Rebuild();
-    Mer().server_version = c.version;
-    const std::string start = WorldState();
-    Dispatch(Appear10(kMonster, c.appearance, std::string(2, '\0'), "name" + std::string(1, '\0') + c.after_zero));
-    if (c.applied) {
-      EXPECT_EQ(70, Actor(kMonster)->m_nX);
-      EXPECT_EQ(33, Actor(kMonster)->m_nAppearanceExtra);
-    } else {
-      EXPECT_EQ(start, WorldState());
-    }
-  }
-  // A new actor's message 170 falls under the same rule.
-  Rebuild();
-  Dispatch(NewActor170(2004, 20, std::string("x\0", 2) + U16(33) + std::string(1, '\0')));
-  EXPECT_EQ(nullptr, Actor(2004));
+TEST_F(WorldMessagesTest, Message170EndingAfterTheNamesZeroStillBringsTheActor) {
+  // The bytes it would read after the zero read as 0, as in message 10.
+  Dispatch(NewActor170(2004, 20, std::string("x\0", 2)));
+  ASSERT_NE(nullptr, Actor(2004));
+  EXPECT_EQ("x", Actor(2004)->m_strName);
+  EXPECT_EQ(62, Actor(2004)->m_nX);
+  EXPECT_EQ(3, Actor(2004)->m_nRideRunCells);
 }
 
 TEST_F(WorldMessagesTest, Message10Of24BytesChangesOnlyDirectionAndHitSpeed) {

@@ -22,13 +22,11 @@ void CMerControl::Register(uint16_t id, Handler handler) { handlers_[id] = handl
 
 void CMerControl::PushMsg(const uint8_t* message, size_t length) {
   if (!message || length == 0) return;
-  if (queue_.size() >= kMaxQueued || queued_bytes_ + length > kMaxQueuedBytes) return;
   queue_.emplace_back(reinterpret_cast<const char*>(message), length);
   queued_bytes_ += length;
 }
 
 void CMerControl::PushLostMsg() {
-  // Never dropped by the caps: the loss of the connection must reach its handler.
   MerMsgHeader header;
   header.wMsg = kLostConnection;
   uint8_t message[MerMsgHeader::kSize];

@@ -4,8 +4,9 @@
 // Threads: the host's user-interface thread only. PushMsg runs inside socket notifications, Tick and the
 // handlers inside the host's frame call; a handler that (through a host callback) makes the connection
 // queue more messages sees them dispatched in the same Tick, and the message being handled stays valid.
-// Edge: a Tick from inside a handler does nothing; the queue holds at most kMaxQueued messages and
-// kMaxQueuedBytes bytes (more are dropped, the lost-connection message aside).
+// Edge: a Tick from inside a handler does nothing. Nothing queued is ever dropped: at kMaxQueued messages or
+// kMaxQueuedBytes bytes the hub reports itself full and the connection stops reading until the next Tick
+// has emptied the queue, so the queue passes its caps by at most what one receive brings.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,7 @@ class CMerControl : public MerNetSink {
   // --- the queue and dispatch ---
   void PushMsg(const uint8_t* message, size_t length) override;
   void PushLostMsg() override;
+  bool IsFull() const override { return queue_.size() >= kMaxQueued || queued_bytes_ >= kMaxQueuedBytes; }
   // Dispatches one message inside the guard that logs "协议号:%04x" with what the handler let out.
   void DoMsg(const uint8_t* message, size_t length);
   // Dispatches the queue in order, messages queued meanwhile included, then empties it.
@@ -85,6 +87,11 @@ class CMerControl : public MerNetSink {
   void RequestMapObjects866();  // 866
   void SendCodecAck(int32_t stage) override;  // 1810, bytes 0-3 the stage (-1: complete)
   void SendCodecFail() override;              // 1813
+  // The host's codec blob (message 808 sub-command 0 and IMSys::InstallHostCodec): asks the host for it;
+  // when it gives one, the expected staged length becomes its length and it is offered as the dynamic codec,
+  // then 1810 with stage -1 (through the new encoder) answers an install and 1813 a refusal. Nothing without
+  // the host or the connection, or when the host gives none.
+  void InstallHostCodec();
 
   // Text bodies (no terminating zero; cut at kMaxBody bytes).
   void SendTakeOn(uint16_t slot, int32_t make_index, const char* name);   // 1003: make-index, slot in 6-7

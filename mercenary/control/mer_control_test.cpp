@@ -16,6 +16,7 @@
 #include "mercenary/testing/fake_mer_host.h"
 #include "mercenary/testing/fake_net_platform.h"
 #include "mercenary/testing/mer_test_codec.h"
+#include "mercenary/testing/probe_hub.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -147,21 +148,28 @@ TEST_F(ControlTest, TheMessageBeingHandledSurvivesQueueGrowth) {
   EXPECT_EQ(500, control_.counted);
 }
 
-TEST_F(ControlTest, QueueIsCappedButTheLostMessageAlwaysGetsIn) {
+TEST_F(ControlTest, QueueReportsFullAtItsCapsAndKeepsEverything) {
   control_.On(65533, &TestControl::Record);
   control_.On(1, &TestControl::Count);
   const std::string m = TestMessage(0, 1);
-  for (size_t i = 0; i < CMerControl::kMaxQueued + 5; ++i) control_.Push(m);
-  EXPECT_EQ(CMerControl::kMaxQueued, control_.QueuedCount());
+  for (size_t i = 0; i + 1 < CMerControl::kMaxQueued; ++i) control_.Push(m);
+  EXPECT_FALSE(control_.IsFull());
+  control_.Push(m);
+  EXPECT_TRUE(control_.IsFull());
+  for (int i = 0; i < 5; ++i) control_.Push(m);  // what one receive still brings
   control_.PushLostMsg();
+  EXPECT_EQ(CMerControl::kMaxQueued + 6, control_.QueuedCount());
   control_.Tick();
-  EXPECT_EQ(static_cast<int>(CMerControl::kMaxQueued), control_.counted);
+  EXPECT_FALSE(control_.IsFull());
+  EXPECT_EQ(static_cast<int>(CMerControl::kMaxQueued) + 5, control_.counted);
   EXPECT_EQ(std::vector<std::string>{TestMessage(0, 65533)}, control_.seen);
 
-  const std::string big(CMerControl::kMaxQueuedBytes / 2 + 1, 'x');
+  const std::string big(CMerControl::kMaxQueuedBytes / 2, 'x');
   control_.Push(TestMessage(0, 1) + big);
+  EXPECT_FALSE(control_.IsFull());
   control_.Push(TestMessage(0, 1) + big);
-  EXPECT_EQ(1u, control_.QueuedCount());
+  EXPECT_TRUE(control_.IsFull()) << "the byte cap";
+  EXPECT_EQ(2u, control_.QueuedCount());
 }
 
 TEST_F(ControlTest, ShortInputIsNotDispatched) {
@@ -252,6 +260,58 @@ TEST_F(CodecSetupTest, SubCommands) {
     EXPECT_EQ(c.expected_after, net_->GetExpectedStagedLength());
     EXPECT_EQ(0, net_->GetCodecMode());
   }
+}
+
+TEST_F(CodecSetupTest, HostInstallAnswersWithTheOutcome) {
+  // The same for the host's own request as for 808: the answer follows the outcome.
+  struct Case {
+    const char* name;
+    const char* blob;
+    std::vector<std::string> sent;
+    int32_t mode_after;
+  };
+  const Case cases[] = {
+      {"accepted", "xor-host", {Xor5A(TestMessage(-1, 1810))}, 2},
+      {"refused", "no-decoder", {TestMessage(0, 1813)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_->written.clear();
+    net_->SetDynEnDe(0, 0, nullptr, MerCodecSource::kHost);
+    host_.codec_blob = c.blob;
+    host_.codec_blob_length = static_cast<int32_t>(std::string(c.blob).size());
+    hub_.InstallHostCodec();
+    EXPECT_EQ(c.sent, SentMessages());
+    EXPECT_EQ(c.mode_after, net_->GetCodecMode());
+    EXPECT_EQ(host_.codec_blob_length, net_->GetExpectedStagedLength());
+  }
+}
+
+TEST_F(CodecSetupTest, BurstBeyondTheQueueCapIsHandledWholeAndInOrder) {
+  mer_testing::ProbeHub hub;
+  net_->SetSink(&hub);
+  constexpr uint32_t kBurst = 100000;
+  std::string stream;
+  for (uint32_t i = 0; i < kBurst; ++i) {
+    stream += mer_testing::TestFrame(TestMessage(static_cast<int32_t>(i), mer_testing::ProbeHub::kProbe));
+  }
+  stream += mer_testing::TestFrame(TestMessage(1, 808));  // answered with 1810 once it is handled
+  for (size_t at = 0; at < stream.size(); at += 8192) state_->reads.push_back(stream.substr(at, 8192));
+  // The host's frames: the notifications that arrived since the last frame, then Tick (as IMSys::Tick does).
+  bool paused = false;
+  for (int frame = 0; frame < 10000 && !state_->reads.empty(); ++frame) {
+    for (int i = 0; i < 300; ++i) net_->OnSocketEvent(100, 1);
+    paused = paused || net_->IsReceivePaused();
+    hub.Tick();
+    net_->ResumeReceive();
+  }
+  hub.Tick();
+  EXPECT_TRUE(state_->reads.empty());
+  EXPECT_TRUE(paused) << "the burst filled the hub";
+  EXPECT_EQ(kBurst, hub.handled);
+  EXPECT_EQ(0u, hub.out_of_order);
+  EXPECT_EQ(std::vector<std::string>{TestMessage(0, 1810)}, SentMessages());
+  net_->SetSink(&hub_);
 }
 
 TEST_F(CodecSetupTest, WithoutAConnectionNothingHappens) {

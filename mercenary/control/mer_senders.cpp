@@ -235,7 +235,7 @@ bool CMerControl::SendDropItem(CMerItem* item) {
   MerMsgHeader header;
   header.nId = item->m_nMakeIndex;
   header.wMsg = 1000;
-  SendWithBody(header, item->m_strName.data(), item->m_strName.size());
+  SendWithBody(header, item->m_strName.c_str(), item->m_strName.size());
   companion->m_DropSlot.CopyFrom(*item);
   item->Clear();
   return true;

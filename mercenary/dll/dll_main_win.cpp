@@ -29,7 +29,7 @@ extern "C" IMSys* GetMerSys() {
   }
 }
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
       g_module = instance;
@@ -38,14 +38,17 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
       SetMerNetPlatformFactory(&MakeNetPlatform);
       break;
     case DLL_PROCESS_DETACH:
-      // Under the loader lock: memory only; sockets, libraries and Winsock are left to the system.
       Mer().unloading = true;
+      SetMerNetPlatformFactory(nullptr);
+      SetMerTickSource(nullptr);
+      // The process is ending (reserved is not null): the other threads are gone, perhaps holding the
+      // heap's or another library's lock, and the system reclaims everything. Nothing is freed or called.
+      if (reserved) break;
+      // FreeLibrary, under the loader lock: memory only; sockets, libraries and Winsock are left alone.
       try {
         MerDestroyAll();
       } catch (...) {
       }
-      SetMerNetPlatformFactory(nullptr);
-      SetMerTickSource(nullptr);
       break;
     default:
       break;

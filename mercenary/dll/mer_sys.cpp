@@ -91,7 +91,10 @@ IMSys* MerGetSys() {
   return g_sys;
 }
 
-void MerDestroyAll() { DestroyManagers(Mer(), true); }
+void MerDestroyAll() {
+  DestroyManagers(Mer(), true);
+  ReleaseMerNetProcessState();
+}
 
 void SetMerNetPlatformFactory(MerNetPlatformFactory factory) { g_platform_factory = factory; }
 
@@ -184,6 +187,8 @@ void CMerSys::Tick() {
   Safely([] {
     MerProcess& p = Mer();
     if (p.control) p.control->Tick();
+    // The queue is empty now: a connection that stopped reading for a full hub reads on.
+    if (p.net) p.net->ResumeReceive();
 #if MER_WITH_AI
     if (p.ai) p.ai->OnTick();
 #endif
@@ -473,12 +478,6 @@ void CMerSys::SendCmd64(char a, int32_t b) {
 void CMerSys::InstallHostCodec() {
   Safely([] {
     MerProcess& p = Mer();
-    if (!p.host || !p.net || !p.control) return;
-    int32_t length = 0;
-    const char* blob = p.host->GetCodecBlob(&length);
-    if (length <= 0 || !blob) return;
-    p.control->SendCodecAck(-1);
-    p.net->SetExpectedStagedLength(length);
-    p.net->SetDynEnDe(2, length, reinterpret_cast<const uint8_t*>(blob), MerCodecSource::kHost);
+    if (p.host && p.net && p.control) p.control->InstallHostCodec();
   });
 }

@@ -67,7 +67,7 @@ class CMerSys final : public IMSys {
 // The process-wide plug-in object, created on the first call; null only when it cannot be allocated.
 IMSys* MerGetSys();
 // Unload: destroys whatever still exists in the order world model, map, message hub, AI, connection, the
-// plug-in object, the character view, movement manager.
+// plug-in object, the character view, movement manager, and frees the connections' process-wide state.
 void MerDestroyAll();
 
 // Where each connection gets its platform (the DLL installs the Win32 one); without a factory a

@@ -166,25 +166,34 @@ TEST_F(SysTest, SendCmd24247IsAFramedHeader) {
   EXPECT_EQ(TestMessage(0, 24247), Sent()[0].message);
 }
 
-TEST_F(SysTest, InstallHostCodecAcknowledgesThenInstalls) {
+TEST_F(SysTest, InstallHostCodecAnswersAfterTheOutcome) {
   sys_->Init();
   sys_->SetHost(&host_);
   ConnectNow();
+  host_.codec_blob = "no-decoder";
+  host_.codec_blob_length = 10;
+  sys_->InstallHostCodec();
+  EXPECT_EQ(0, Mer().net->GetCodecMode());
+  ASSERT_EQ(1u, Sent().size());
+  EXPECT_EQ(TestMessage(0, 1813), Sent()[0].message) << "a refused blob is answered as refused";
+
   host_.codec_blob = "xor-of-the-host";
   host_.codec_blob_length = 15;
   sys_->InstallHostCodec();
   EXPECT_EQ(2, Mer().net->GetCodecMode());
   EXPECT_EQ(15, Mer().net->GetExpectedStagedLength());
   sys_->SendCmd24247();
-  ASSERT_EQ(2u, Sent().size());
-  EXPECT_EQ(TestMessage(-1, 1810), Sent()[0].message) << "sent before the switch, so not encoded";
-  std::string encoded = TestMessage(0, 24247);
-  for (char& c : encoded) c = static_cast<char>(c ^ 0x5A);
-  EXPECT_EQ(encoded, Sent()[1].message);
+  const auto xor5a = [](std::string bytes) {
+    for (char& c : bytes) c = static_cast<char>(c ^ 0x5A);
+    return bytes;
+  };
+  ASSERT_EQ(3u, Sent().size());
+  EXPECT_EQ(xor5a(TestMessage(-1, 1810)), Sent()[1].message) << "as 808 answers: after the switch, encoded";
+  EXPECT_EQ(xor5a(TestMessage(0, 24247)), Sent()[2].message);
 
   host_.codec_blob_length = 0;
   sys_->InstallHostCodec();
-  EXPECT_EQ(2u, Sent().size());
+  EXPECT_EQ(3u, Sent().size());
 }
 
 TEST_F(SysTest, TargetInfoOfTheChosenTarget) {
@@ -259,6 +268,20 @@ TEST_F(SysTest, ReceivedFramesReachTheHubAndAreDispatchedOnTick) {
   sys_->Tick();
   EXPECT_EQ(std::vector<std::string>{"GetCodecBlob"}, host_.calls);
   EXPECT_EQ(2, Mer().net->GetCodecMode());
+}
+
+TEST_F(SysTest, TickLetsAConnectionThatFoundTheHubFullReadOn) {
+  sys_->Init();
+  ConnectNow();
+  CMerControl* hub = Mer().control;
+  const std::string filler = TestMessage(0, 1);
+  while (!hub->IsFull()) hub->PushMsg(reinterpret_cast<const uint8_t*>(filler.data()), filler.size());
+  g_state->reads = {mer_testing::TestFrame(TestMessage(0, 7))};
+  sys_->OnSocketMessage(g_state->next_socket, 1);
+  EXPECT_EQ(1u, g_state->reads.size()) << "nothing read while the hub is full";
+  sys_->Tick();
+  EXPECT_TRUE(g_state->reads.empty());
+  EXPECT_EQ(1u, hub->QueuedCount()) << "read once the tick emptied the queue";
 }
 
 TEST_F(SysTest, ItemSlotsReachTheCompanionsItems) {

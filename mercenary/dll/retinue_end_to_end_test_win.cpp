@@ -147,7 +147,7 @@ TEST(RetinueEndToEnd, SpineTalksToTheGameServer) {
   const std::vector<std::string> host = run.Lines("host:");
   EXPECT_EQ((std::vector<std::string>{"host:same object", "host:version 20071001", "host:connect pending",
                                       "host:connected", "host:call GetCodecBlob", "host:disconnected",
-                                      "host:unloaded"}),
+                                      "host:plug-in object freed", "host:unloaded"}),
             host);
 
   // The mirror was loaded from the plug-in's folder, never the decoy beside the program, and saw every
@@ -209,7 +209,8 @@ TEST(RetinueEndToEnd, HostCommandsReachTheServer) {
   EXPECT_EQ('4', frames[3].counter);
   EXPECT_EQ((std::vector<std::string>{"host:same object", "host:version 20071001", "host:connect pending",
                                       "host:connected", "host:call GetAccountName", "host:call GetLoginValue",
-                                      "host:call OnLogout", "host:disconnected", "host:unloaded"}),
+                                      "host:call OnLogout", "host:disconnected", "host:plug-in object freed",
+                                      "host:unloaded"}),
             run.Lines("host:"));
 }
 
@@ -306,6 +307,9 @@ TEST(RetinueEndToEnd, ProcessExitWithLiveManagersIsClean) {
   EXPECT_EQ(0u, run.capture.exit_code);
   EXPECT_TRUE(run.Has("host:leaving"));
   EXPECT_TRUE(run.server.complete) << "the system closes the socket the plug-in left open";
+  // Other threads may have died holding the heap's lock: at process exit the plug-in frees nothing.
+  EXPECT_FALSE(run.Has("host:plug-in memory freed at exit"));
+  EXPECT_FALSE(run.Has("host:plug-in object freed"));
 }
 
 }  // namespace

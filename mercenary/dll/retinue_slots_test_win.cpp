@@ -1,10 +1,17 @@
 // The binary contract of Retinue.dll, walked through raw vtable indices from the slot lists written here
-// (not from the plug-in's headers): GetMerSys at ordinal 44, the IMSys slots the host calls, and the
-// IMerHost slots the plug-in calls back, each one identified by what it does.
+// (not from the plug-in's headers): GetMerSys at ordinal 44, every one of the 45 IMSys slots, and every
+// IMerHost slot the plug-in calls back, each one identified by what it does. Every call also checks that
+// the slot pops exactly the argument bytes of its list (the thiscall callee cleans the stack), so slots of
+// other argument lists cannot trade places unseen. Slots whose body does nothing yet (they wait for the AI,
+// the movement manager or the companion's records) are walked too: right arguments, nothing sent, no host
+// call. Records the host hands over are built here from the documented offsets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,11 +39,68 @@ enum MSysSlot : int {
   kInstallHostCodec = 44,
 };
 
-template <typename R, typename... A>
-R CallSlot(void* object, int slot, A... args) {
-  using Fn = R(__attribute__((thiscall)) *)(void*, A...);
+// SlotTestCall(fn, self, args, count, &left) calls fn as a thiscall member (self in ECX, args[count - 1] ..
+// args[0] pushed) and returns EAX; `left` receives the argument bytes the callee did not pop (negative: it
+// popped more than it was given).
+extern "C" uint32_t SlotTestCall(void* fn, void* self, const uint32_t* args, uint32_t count, int32_t* left);
+asm(".text\n"
+    ".globl _SlotTestCall\n"
+    "_SlotTestCall:\n"
+    "  pushl %ebp\n"
+    "  movl %esp, %ebp\n"
+    "  pushl %ebx\n"
+    "  pushl %esi\n"
+    "  pushl %edi\n"
+    "  movl 16(%ebp), %esi\n"
+    "  movl 20(%ebp), %edi\n"
+    "  movl %esp, %ebx\n"
+    "1:\n"
+    "  testl %edi, %edi\n"
+    "  jz 2f\n"
+    "  decl %edi\n"
+    "  pushl (%esi,%edi,4)\n"
+    "  jmp 1b\n"
+    "2:\n"
+    "  movl 12(%ebp), %ecx\n"
+    "  call *8(%ebp)\n"
+    "  movl %ebx, %edx\n"
+    "  subl %esp, %edx\n"
+    "  movl 24(%ebp), %ecx\n"
+    "  movl %edx, (%ecx)\n"
+    "  movl %ebx, %esp\n"
+    "  popl %edi\n"
+    "  popl %esi\n"
+    "  popl %ebx\n"
+    "  popl %ebp\n"
+    "  ret\n");
+
+// One argument word: integers and characters widened to 32 bits, pointers as their address.
+struct Word {
+  template <typename T>
+  Word(T* p) : value(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))) {}  // NOLINT: implicit on purpose
+  Word(std::nullptr_t) : value(0) {}                                            // NOLINT
+  Word(int32_t v) : value(static_cast<uint32_t>(v)) {}                          // NOLINT
+  Word(uint32_t v) : value(v) {}                                                // NOLINT
+  Word(char v) : value(static_cast<uint32_t>(static_cast<uint8_t>(v))) {}       // NOLINT
+  uint32_t value;
+};
+
+// Calls `slot` of `object` with `args`, checking that it pops exactly those words; the slot's EAX.
+uint32_t CallSlot(void* object, int slot, std::initializer_list<Word> args = {}) {
+  std::vector<uint32_t> words;
+  for (const Word& w : args) words.push_back(w.value);
   void** table = *static_cast<void***>(object);
-  return reinterpret_cast<Fn>(table[slot])(object, args...);
+  int32_t left = 0;
+  const uint32_t eax = SlotTestCall(table[slot], object, words.data(), static_cast<uint32_t>(words.size()), &left);
+  EXPECT_EQ(0, left) << "slot " << slot << " pops " << static_cast<int32_t>(4 * words.size()) - left
+                     << " argument bytes, not " << 4 * words.size();
+  return eax;
+}
+bool CallBool(void* object, int slot, std::initializer_list<Word> args = {}) {
+  return (CallSlot(object, slot, args) & 0xFF) != 0;
+}
+int32_t CallInt(void* object, int slot, std::initializer_list<Word> args = {}) {
+  return static_cast<int32_t>(CallSlot(object, slot, args));
 }
 
 // IMerHost, as the plug-in sees it: 72 ordinary slots in this order, each recording its number.
@@ -68,7 +132,7 @@ struct SlotHost {
   SLOT(16, void, Unused16)
   SLOT(17, void, Unused17)
   SLOT(18, void, GetPlayerPos, int32_t*, int32_t*)
-  SLOT(19, cstr, GetPlayerName)
+  virtual cstr GetPlayerName() { Hit(19); return "me"; }
   SLOT(20, int32_t, GetPlayerHP)
   SLOT(21, void, Unused21)
   SLOT(22, int32_t, GetPlayerMaxHP)
@@ -130,6 +194,65 @@ struct SlotHost {
 
 constexpr UINT kSocketMessage = WM_APP + 9;
 
+// Every IMSys slot with the number of argument words the host pushes.
+struct SlotArity {
+  int slot;
+  const char* name;
+  int words;
+};
+const SlotArity kAllSlots[] = {
+    {kGetVersion, "GetVersion", 0},       {kSetHost, "SetHost", 1},
+    {kInit, "Init", 0},                   {kRelease, "Release", 0},
+    {kSetWindow, "SetWindow", 3},         {kConnect, "Connect", 2},
+    {kOnSocketMessage, "OnSocketMessage", 2}, {kDisconnect, "Disconnect", 0},
+    {kTick, "Tick", 0},                   {kLogin, "Login", 0},
+    {kMoveTo, "MoveTo", 2},               {kTakeOnItem, "TakeOnItem", 3},
+    {kTakeOffItem, "TakeOffItem", 3},     {kUseBagItem, "UseBagItem", 2},
+    {kDropItem, "DropItem", 1},           {kSendCmd1016, "SendCmd1016", 1},
+    {kSay, "Say", 1},                     {kClearWorld, "ClearWorld", 0},
+    {kRecallIfFar, "RecallIfFar", 0},     {kCycleMode, "CycleMode", 0},
+    {kSetMode, "SetMode", 1},             {kDismiss, "Dismiss", 1},
+    {kClearPending, "ClearPending", 1},   {kSetServerVersion, "SetServerVersion", 1},
+    {kSetMagicKey, "SetMagicKey", 2},     {kSetAssignedTarget, "SetAssignedTarget", 1},
+    {kRebuildPickupList, "RebuildPickupList", 0}, {kSetUseItemParam, "SetUseItemParam", 1},
+    {kSetGuardMode, "SetGuardMode", 3},   {kSetPaused, "SetPaused", 1},
+    {kSetHoldValue, "SetHoldValue", 1},   {kGetTargetInfo, "GetTargetInfo", 4},
+    {kEraseItemAddon, "EraseItemAddon", 1}, {kSendCmd1825, "SendCmd1825", 4},
+    {kSendCmd1843, "SendCmd1843", 4},     {kCalcEquipStats, "CalcEquipStats", 0},
+    {kSetPlayerTarget, "SetPlayerTarget", 1}, {kSetPlayerTarget2, "SetPlayerTarget (again)", 1},
+    {kSetAssistTarget, "SetAssistTarget", 1}, {kGetCharacter, "GetCharacter", 0},
+    {kArmWardPill, "ArmWardPill", 0},     {kIsConnected, "IsConnected", 0},
+    {kSendCmd24247, "SendCmd24247", 0},   {kSendCmd64, "SendCmd64", 2},
+    {kInstallHostCodec, "InstallHostCodec", 0},
+};
+
+// A message of the fake server: header fields, then the body.
+using mer_testing::TestMessage;
+std::string U16(uint32_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+std::string I32(uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
+// Message 10 bringing a monster of race 20 into view at (x, y) with HP 80 and the text "<name>/0".
+std::string Appear(int32_t id, uint16_t x, uint16_t y, const std::string& name) {
+  return TestMessage(id, 10, x, y, 0,
+                     I32(20) + U16(0) + U16(0) + U16(80) + U16(0) + name + "/0" + std::string(7, '\0'));
+}
+
+// The host's CMerItem as a host built with another compiler lays it out: 360 bytes, the make-index at 0 and
+// the name (16 bytes, NUL-terminated) at 4; 16 guard bytes follow.
+struct HostItemBytes {
+  uint8_t bytes[360 + 16];
+  HostItemBytes(int32_t make_index, const char* name) {
+    std::memset(bytes, 0x5A, sizeof bytes);
+    std::memset(bytes, 0, 360);
+    std::memcpy(bytes, &make_index, 4);
+    std::memcpy(bytes + 4, name, std::strlen(name) + 1);
+  }
+  int32_t MakeIndex() const {
+    int32_t v;
+    std::memcpy(&v, bytes, 4);
+    return v;
+  }
+};
+
 class RetinueSlots : public ::testing::Test {
  protected:
   RetinueSlots() : cwd_(dir_.MakeDir("client")) {}
@@ -145,6 +268,15 @@ class RetinueSlots : public ::testing::Test {
   void TearDown() override {
     if (module_) FreeLibrary(module_);
   }
+  // SetHost, Init, SetWindow and Connect as the host does, then pumps until the connection is up.
+  void ConnectTo(mer_testing::FakeGameServer* server, mer_testing::MessageWindow* window, const char* name) {
+    CallSlot(sys_, kSetHost, {&host_});
+    CallSlot(sys_, kInit);
+    EXPECT_FALSE(CallBool(sys_, kIsConnected));
+    CallSlot(sys_, kSetWindow, {window->handle(), static_cast<uint32_t>(kSocketMessage), name});
+    CallBool(sys_, kConnect, {"127.0.0.1", static_cast<int32_t>(server->port())});
+    EXPECT_TRUE(mer_testing::PumpUntil([&] { return CallBool(sys_, kIsConnected); }, 10000));
+  }
 
   testing_support::TempDir dir_;
   testing_support::ScopedCurrentDir cwd_;  // the exception log goes one folder up
@@ -159,39 +291,135 @@ TEST_F(RetinueSlots, OrdinalFortyFourGivesOneObject) {
   EXPECT_EQ(nullptr, GetProcAddress(module_, MAKEINTRESOURCEA(1)));
   EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module_, "GetMerSys")),
             reinterpret_cast<void*>(GetProcAddress(module_, MAKEINTRESOURCEA(44))));
-  EXPECT_EQ(20071001, CallSlot<int32_t>(sys_, kGetVersion));
+  EXPECT_EQ(20071001, CallInt(sys_, kGetVersion));
 }
 
-TEST_F(RetinueSlots, HostSlotsAreCalledByTheirNumbers) {
-  CallSlot<void>(sys_, kSetHost, static_cast<void*>(&host_));
-  CallSlot<void>(sys_, kInit);
+TEST_F(RetinueSlots, EverySlotPopsItsArgumentsAndIsSafeWithoutInit) {
+  std::vector<int> covered;
+  for (const SlotArity& s : kAllSlots) covered.push_back(s.slot);
+  std::sort(covered.begin(), covered.end());
+  for (int i = 0; i < 45; ++i) ASSERT_EQ(i, covered.at(static_cast<size_t>(i))) << "every slot once";
+  for (const SlotArity& s : kAllSlots) {
+    if (s.slot == kInit) continue;  // the managers would then exist
+    SCOPED_TRACE(s.name);
+    // Zero for every argument: no host, no window, no address, no buffers.
+    switch (s.words) {
+      case 0: CallSlot(sys_, s.slot); break;
+      case 1: CallSlot(sys_, s.slot, {0}); break;
+      case 2: CallSlot(sys_, s.slot, {0, 0}); break;
+      case 3: CallSlot(sys_, s.slot, {0, 0, 0}); break;
+      default: CallSlot(sys_, s.slot, {0, 0, 0, 0}); break;
+    }
+  }
+  EXPECT_EQ(20071001, CallInt(sys_, kGetVersion));
+  EXPECT_FALSE(CallBool(sys_, kConnect, {nullptr, 0}));
+  EXPECT_FALSE(CallBool(sys_, kDropItem, {nullptr}));
+  EXPECT_EQ(0, CallInt(sys_, kGetTargetInfo, {nullptr, nullptr, nullptr, nullptr}));
+  EXPECT_EQ(0u, CallSlot(sys_, kGetCharacter));
+  EXPECT_FALSE(CallBool(sys_, kIsConnected));
+  EXPECT_EQ(0, CallInt(sys_, kSendCmd24247));
+  CallSlot(sys_, kInit);
+  CallSlot(sys_, kRelease);
+  EXPECT_FALSE(dir_.Exists("clientexception.log"));
+}
+
+TEST_F(RetinueSlots, InstallHostCodecAsksTheHostsSlotsByNumber) {
+  CallSlot(sys_, kSetHost, {&host_});
+  CallSlot(sys_, kInit);
   // 44 asks slot 27 for the blob; the blob faults, so the exception log asks slot 24 for the version.
-  CallSlot<void>(sys_, kInstallHostCodec);
+  CallSlot(sys_, kInstallHostCodec);
   EXPECT_EQ((std::vector<int>{27, 24}), host_.hits);
   EXPECT_NE(std::string::npos, dir_.Read("clientexception.log").find("Version:v-24,File:.\\MerNet,"));
-  // 31 looks for the attack target: the player's id (15) and whether targets are allowed (67).
+  // After 3 the managers are gone: 44 asks nothing.
+  CallSlot(sys_, kRelease);
   host_.hits.clear();
-  char name[1024] = "x";
-  int32_t x = 0, y = 0;
-  float hp = 0;
-  EXPECT_EQ(0, CallSlot<int32_t>(sys_, kGetTargetInfo, name, &x, &y, &hp));
+  CallSlot(sys_, kInstallHostCodec);
+  EXPECT_TRUE(host_.hits.empty());
+  CallSlot(sys_, kSetHost, {nullptr});
+}
+
+// The server reports a map, three monsters, the logon, a feature change and the companion's death; the host
+// calls the target slots and reads the answers through slot 31.
+TEST_F(RetinueSlots, WorldSlotsAndTheHostSlotsTheyCall) {
+  mer_testing::MessageWindow window(kSocketMessage,
+                                    [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
+  ASSERT_NE(nullptr, window.handle());
+  mer_testing::FakeGameServer server;
+  constexpr int32_t kCompanion = 500;
+  std::string script;
+  for (const std::string& m :
+       {TestMessage(kCompanion, 51, 10, 10, 0, "m"), Appear(1001, 12, 12, "wolf"), Appear(1002, 13, 13, "bat(me)"),
+        Appear(1003, 14, 14, "rat"), TestMessage(0, 38409), TestMessage(kCompanion, 41, 0, 0, 0, I32(0) + "\x05\x01"),
+        TestMessage(kCompanion, 34, 10, 10, 0, I32(0))}) {
+    script += mer_testing::TestFrame(m);
+  }
+  bool closed = false;
+  std::thread peer([&] {
+    if (!server.Accept(10000) || !server.Send(script)) return;
+    std::string rest;
+    closed = server.ReadUntilClosed(20000, &rest);
+  });
+  ConnectTo(&server, &window, "nm");
+  CallSlot(sys_, kSetServerVersion, {1978});
+  EXPECT_TRUE(mer_testing::PumpUntil(
+      [&] { return std::find(host_.hits.begin(), host_.hits.end(), 7) != host_.hits.end(); }, 10000,
+      [&] { CallSlot(sys_, kTick); }));
+  // 51 asks for the map's file (28), 38409 reports the logon (5), 41 asks for a refresh (11), 34 shows the
+  // death in the chat (7).
+  EXPECT_EQ((std::vector<int>{28, 5, 11, 7}), host_.hits);
+
+  struct Target {
+    int32_t id;
+    std::string name;
+    int32_t x, y;
+  };
+  const auto target = [&]() -> Target {
+    char name[1024] = "";
+    int32_t x = -1, y = -1;
+    float hp = -1;
+    const int32_t id = CallInt(sys_, kGetTargetInfo, {name, &x, &y, &hp});
+    if (id != 0) {
+      EXPECT_FLOAT_EQ(80.0f, hp);
+    }
+    return Target{id, name, x, y};
+  };
+  host_.hits.clear();
+  CallSlot(sys_, kSetAssignedTarget, {1001});
+  const Target assigned = target();
+  EXPECT_EQ(1001, assigned.id);
+  EXPECT_EQ("wolf", assigned.name);
+  EXPECT_EQ(12, assigned.x);
+  EXPECT_EQ(12, assigned.y);
+  CallSlot(sys_, kSetAssignedTarget, {0});
+  CallSlot(sys_, kSetPlayerTarget, {1003});
+  EXPECT_EQ(1003, target().id);
+  CallSlot(sys_, kSetPlayerTarget, {1002});  // the player's own pet: ignored
+  CallSlot(sys_, kSetPlayerTarget, {kCompanion});  // the companion: ignored
+  EXPECT_EQ(1003, target().id);
+  CallSlot(sys_, kSetPlayerTarget2, {0});  // clears the player's target
+  EXPECT_EQ(0, target().id);
+  CallSlot(sys_, kSetAssistTarget, {1001});
+  EXPECT_EQ(1001, target().id) << "the assist target while the player has none";
+  CallSlot(sys_, kSetPlayerTarget2, {1003});
+  EXPECT_EQ(1003, target().id);
+  CallSlot(sys_, kClearWorld);
+  EXPECT_EQ(0, target().id);
+  // The target choice asks for the player's id (15), his name for the own-pet test (19) and whether targets
+  // are allowed (67).
   std::sort(host_.hits.begin(), host_.hits.end());
   host_.hits.erase(std::unique(host_.hits.begin(), host_.hits.end()), host_.hits.end());
-  EXPECT_EQ((std::vector<int>{15, 67}), host_.hits);
-  EXPECT_STREQ("x", name);
-  EXPECT_EQ(nullptr, CallSlot<void*>(sys_, kGetCharacter));
-  // After 3 the managers are gone: 44 asks nothing.
-  CallSlot<void>(sys_, kRelease);
-  host_.hits.clear();
-  CallSlot<void>(sys_, kInstallHostCodec);
-  EXPECT_TRUE(host_.hits.empty());
-  CallSlot<void>(sys_, kSetHost, static_cast<void*>(nullptr));
+  EXPECT_EQ((std::vector<int>{15, 19, 67}), host_.hits);
+
+  CallSlot(sys_, kDisconnect);
+  peer.join();
+  EXPECT_TRUE(closed);
+  CallSlot(sys_, kRelease);
+  CallSlot(sys_, kSetHost, {nullptr});
 }
 
 TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
-  mer_testing::MessageWindow window(kSocketMessage, [&](uint32_t socket, uint32_t event) {
-    CallSlot<void>(sys_, kOnSocketMessage, socket, event);
-  });
+  mer_testing::MessageWindow window(kSocketMessage,
+                                    [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
   ASSERT_NE(nullptr, window.handle());
   host_.blob = mer_testing::ShiftBlob();
 
@@ -204,7 +432,7 @@ TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
     if (!server.Accept(10000)) return;
     stage = 1;
     if (!server.ReadFrames(1, 10000, &frames)) return;
-    server.Send(mer_testing::TestFrame(mer_testing::TestMessage(0, 808)));
+    server.Send(mer_testing::TestFrame(TestMessage(0, 808)));
     stage = 2;
     if (!server.ReadFrames(1, 10000, &frames)) return;
     stage = 3;
@@ -216,69 +444,90 @@ TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
     stage = 6;
   });
 
-  CallSlot<void>(sys_, kSetHost, static_cast<void*>(&host_));
-  CallSlot<void>(sys_, kInit);
-  EXPECT_FALSE(CallSlot<bool>(sys_, kIsConnected));
-  CallSlot<void>(sys_, kSetWindow, static_cast<void*>(window.handle()), static_cast<uint32_t>(kSocketMessage), "nm");
-  CallSlot<bool>(sys_, kConnect, "127.0.0.1", static_cast<int32_t>(server.port()));
-  EXPECT_TRUE(mer_testing::PumpUntil([&] { return CallSlot<bool>(sys_, kIsConnected); }, 10000));
-  EXPECT_EQ(0, CallSlot<int32_t>(sys_, kSendCmd24247));
+  ConnectTo(&server, &window, "nm");
+  EXPECT_EQ(0, CallInt(sys_, kSendCmd24247));
   // 808 arrives with the socket message (6) but is handled only by the tick (8).
   EXPECT_TRUE(mer_testing::PumpUntil([&] { return stage.load() >= 2; }, 10000));
   mer_testing::PumpUntil([] { return false; }, 100);
   EXPECT_TRUE(host_.hits.empty());
-  EXPECT_TRUE(mer_testing::PumpUntil([&] { return stage.load() >= 3; }, 10000,
-                                     [&] { CallSlot<void>(sys_, kTick); }));
+  EXPECT_TRUE(mer_testing::PumpUntil([&] { return stage.load() >= 3; }, 10000, [&] { CallSlot(sys_, kTick); }));
   EXPECT_EQ(std::vector<int>{27}, host_.hits);
 
   // The commands, now through the host's encoder.
   host_.hits.clear();
-  CallSlot<void>(sys_, kLogin);
+  CallSlot(sys_, kLogin);
   EXPECT_EQ((std::vector<int>{12, 14}), host_.hits);
-  CallSlot<void>(sys_, kSay, "hi");
-  CallSlot<void>(sys_, kTakeOnItem, static_cast<uint16_t>(5), static_cast<int32_t>(1234), "sword");
-  CallSlot<void>(sys_, kTakeOffItem, static_cast<uint16_t>(6), static_cast<int32_t>(99), "ring");
-  CallSlot<void>(sys_, kSendCmd1016, static_cast<int32_t>(-7));
-  CallSlot<void>(sys_, kSetMagicKey, static_cast<uint16_t>(20), 'k');
-  CallSlot<void>(sys_, kSendCmd1825, static_cast<int32_t>(1), static_cast<int32_t>(2), 'c', 'd');
-  CallSlot<void>(sys_, kSendCmd1843, static_cast<int32_t>(3), static_cast<int32_t>(4), 'e', 'f');
-  CallSlot<void>(sys_, kSendCmd64, 'g', static_cast<int32_t>(0x00050006));
-  CallSlot<void>(sys_, kUseBagItem, static_cast<int32_t>(0), static_cast<int32_t>(0));  // an empty bag slot
-  CallSlot<void>(sys_, kSetServerVersion, static_cast<int32_t>(1940));
   host_.hits.clear();
-  CallSlot<void>(sys_, kDismiss, static_cast<int32_t>(0));  // from 1940 on the connection stays
+  CallSlot(sys_, kSay, {"hi"});
+  CallSlot(sys_, kTakeOnItem, {5u, 1234, "sword"});
+  CallSlot(sys_, kTakeOffItem, {6u, 99, "ring"});
+  CallSlot(sys_, kSendCmd1016, {-7});
+  CallSlot(sys_, kSetMagicKey, {20u, 'k'});
+  CallSlot(sys_, kSendCmd1825, {1, 2, 'c', 'd'});
+  CallSlot(sys_, kSendCmd1843, {3, 4, 'e', 'f'});
+  CallSlot(sys_, kSetHoldValue, {4});
+  CallSlot(sys_, kSendCmd64, {'x', 1});  // not while the companion holds
+  CallSlot(sys_, kSetHoldValue, {0});
+  CallSlot(sys_, kSendCmd64, {'g', 0x00050006});
+  // The host's own item record: sent as 1000, then emptied in place; one drop at a time.
+  HostItemBytes axe(555, "axe");
+  EXPECT_TRUE(CallBool(sys_, kDropItem, {axe.bytes}));
+  EXPECT_EQ(0, axe.MakeIndex());
+  EXPECT_EQ(std::string(16, '\0'), std::string(reinterpret_cast<const char*>(axe.bytes + 4), 16));
+  EXPECT_EQ(std::string(16, '\x5a'), std::string(reinterpret_cast<const char*>(axe.bytes + 360), 16));
+  HostItemBytes hoe(556, "hoe");
+  EXPECT_FALSE(CallBool(sys_, kDropItem, {hoe.bytes}));
+  EXPECT_EQ(556, hoe.MakeIndex());
+  // Slots whose managers or records do not exist yet: they take their arguments and do nothing.
+  CallSlot(sys_, kUseBagItem, {0, 0});  // an empty bag slot
+  CallSlot(sys_, kMoveTo, {3, 4});
+  CallSlot(sys_, kRecallIfFar);
+  CallSlot(sys_, kCycleMode);
+  CallSlot(sys_, kSetMode, {1});
+  CallSlot(sys_, kClearPending, {0});
+  CallSlot(sys_, kRebuildPickupList);
+  CallSlot(sys_, kSetUseItemParam, {9});
+  CallSlot(sys_, kSetGuardMode, {1, 5, 6});
+  CallSlot(sys_, kSetPaused, {1});
+  CallSlot(sys_, kSetPaused, {0});
+  CallSlot(sys_, kEraseItemAddon, {555});
+  CallSlot(sys_, kCalcEquipStats);
+  CallSlot(sys_, kArmWardPill);
+  EXPECT_EQ(0u, CallSlot(sys_, kGetCharacter));
+  EXPECT_TRUE(host_.hits.empty());
+  CallSlot(sys_, kSetServerVersion, {1940});
+  CallSlot(sys_, kDismiss, {0});  // from 1940 on the connection stays
   EXPECT_EQ(std::vector<int>{6}, host_.hits);
-  EXPECT_TRUE(CallSlot<bool>(sys_, kIsConnected));
-  CallSlot<void>(sys_, kSetServerVersion, static_cast<int32_t>(1939));
-  CallSlot<void>(sys_, kDismiss, static_cast<int32_t>(0));  // before 1940 it closes
-  EXPECT_FALSE(CallSlot<bool>(sys_, kIsConnected));
+  EXPECT_TRUE(CallBool(sys_, kIsConnected));
+  CallSlot(sys_, kSetServerVersion, {1939});
+  CallSlot(sys_, kDismiss, {0});  // before 1940 it closes
+  EXPECT_FALSE(CallBool(sys_, kIsConnected));
   EXPECT_TRUE(mer_testing::PumpUntil([&] { return stage.load() >= 4; }, 10000));
   // A second connection, ended by the host (7).
-  CallSlot<bool>(sys_, kConnect, "127.0.0.1", static_cast<int32_t>(server.port()));
-  EXPECT_TRUE(mer_testing::PumpUntil([&] { return CallSlot<bool>(sys_, kIsConnected); }, 10000));
-  CallSlot<void>(sys_, kDisconnect);
-  EXPECT_FALSE(CallSlot<bool>(sys_, kIsConnected));
+  CallBool(sys_, kConnect, {"127.0.0.1", static_cast<int32_t>(server.port())});
+  EXPECT_TRUE(mer_testing::PumpUntil([&] { return CallBool(sys_, kIsConnected); }, 10000));
+  CallSlot(sys_, kDisconnect);
+  EXPECT_FALSE(CallBool(sys_, kIsConnected));
   peer.join();
-  CallSlot<void>(sys_, kRelease);
-  CallSlot<void>(sys_, kSetHost, static_cast<void*>(nullptr));
+  CallSlot(sys_, kRelease);
+  CallSlot(sys_, kSetHost, {nullptr});
 
   EXPECT_EQ(6, stage.load());
   EXPECT_TRUE(closed);
   EXPECT_TRUE(second_closed);
   ASSERT_EQ(2u, frames.size());
-  EXPECT_EQ(mer_testing::TestMessage(0, 24247), frames[0].message);
-  EXPECT_EQ(mer_testing::TestMessage(-1, 1810), mer_testing::Shifted(frames[1].message, -3));
+  EXPECT_EQ(TestMessage(0, 24247), frames[0].message);
+  EXPECT_EQ(TestMessage(-1, 1810), mer_testing::Shifted(frames[1].message, -3));
   std::vector<std::string> commands;
   for (const auto& frame : mer_testing::TestSplitSent(&after_codec)) {
     commands.push_back(mer_testing::Shifted(frame.message, -3));
   }
-  using mer_testing::TestMessage;
   EXPECT_EQ((std::vector<std::string>{"&*acc/nm/7/20090925/0", TestMessage(0, 3030, 0, 0, 0, "hi"),
                                       TestMessage(1234, 1003, 5, 0, 0, "sword"), TestMessage(99, 1004, 6, 0, 0, "ring"),
                                       TestMessage(-7, 1016), TestMessage(20, 1008, 'k'),
                                       TestMessage(1, 1825, 2, 0, 'c' | 'd' << 8),
                                       TestMessage(3, 1843, 4, 0, 'e' | 'f' << 8), TestMessage(0, 64, 'g' << 8, 6, 5),
-                                      TestMessage(0, 24246),
+                                      TestMessage(555, 1000, 0, 0, 0, "axe"), TestMessage(0, 24246),
                                       TestMessage(0, 1009)}),
             commands);
   EXPECT_TRUE(second_connection.empty());
@@ -286,9 +535,9 @@ TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
 
 TEST_F(RetinueSlots, UnloadingWithLiveManagersIsClean) {
   // The host forgets Release: the library's unload destroys the managers itself.
-  CallSlot<void>(sys_, kSetHost, static_cast<void*>(&host_));
-  CallSlot<void>(sys_, kInit);
-  CallSlot<void>(sys_, kSetHost, static_cast<void*>(nullptr));
+  CallSlot(sys_, kSetHost, {&host_});
+  CallSlot(sys_, kInit);
+  CallSlot(sys_, kSetHost, {nullptr});
   FreeLibrary(module_);
   module_ = nullptr;
   EXPECT_EQ(nullptr, GetModuleHandleA("Retinue.dll"));

@@ -31,10 +31,12 @@ constexpr size_t kDecodeBuffer = 131072;  // a "$" message longer than this is d
 constexpr size_t kCodeArea = 20480;       // a codec block must be 1 to kCodeArea - 1 bytes
 
 // Caps on what grows with the server's input: a frame whose text would exceed the accumulator cap (the
-// encoding of a decode-buffer-sized message) is dropped; a staged blob beyond the code area is refused;
-// output waiting for the socket beyond its cap loses the frames that do not fit.
+// encoding of a decode-buffer-sized message) is dropped; a staged blob beyond the code area is refused.
 constexpr size_t kMaxFrameText = (kDecodeBuffer / 3) * 4 + 4;
 constexpr size_t kMaxStagedBlob = kCodeArea;
-constexpr size_t kMaxPendingOutput = 4u << 20;
+// Output waiting for a socket that does not take it: 16 MiB holds about 190 frames of the longest text
+// command (65,536 bytes, 87,384 characters framed) or a million small commands. Beyond it the connection
+// ends rather than send a stream with a hole in it.
+constexpr size_t kMaxPendingOutput = 16u << 20;
 
 }  // namespace mer_config

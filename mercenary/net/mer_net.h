@@ -6,8 +6,11 @@
 // Ownership: owns its platform; the sink (the message hub) is borrowed and may be null (messages are then
 // dropped and no acknowledgement is sent).
 // Caps: a frame whose text grows beyond mer_config::kMaxFrameText is dropped whole, a staged blob beyond
-// kMaxStagedBlob is refused, output waiting for the socket beyond kMaxPendingOutput drops the frame that
-// does not fit.
+// kMaxStagedBlob is refused. Output waiting for the socket beyond kMaxPendingOutput ends the connection (the
+// stream would have a hole otherwise). While the hub is full nothing is read: the bytes wait in the socket
+// and TCP slows the server until ResumeReceive finds room again.
+// Edge: one lost connection queues one lost-connection message; notifications of a socket that is no longer
+// the connection's (closed or replaced) are ignored.
 #pragma once
 
 #include <cstddef>
@@ -35,14 +38,20 @@ class CMerNet {
   // Codec mode 0, no encoder, no decoder (the code area stays).
   void ResetCodec();
 
-  // Clears the connected flag, the pending output and the accumulator, opens a socket registered for
-  // notifications and connects it. True only when the connection was made at once (normally the outcome
-  // arrives later as FD_CONNECT).
+  // Clears the connected flag and the pending output, starts the receive state afresh (no frame, no staged
+  // download, no expected length) and the codec too (mode 0, no coders, code area released), then opens a
+  // socket registered for notifications and connects it. True only when the connection was made at once
+  // (normally the outcome arrives later as FD_CONNECT).
   bool Connect(const char* address, int32_t port);
   // Not connected; the socket is shut down and closed.
   void Close();
   // One socket notification: the event in the low 16 bits of `event`, an error code in the high 16 bits.
+  // FD_READ while the hub is full reads nothing (reading resumes in ResumeReceive); FD_CLOSE first reads
+  // what the socket still holds, so the lost-connection message follows the last message.
   void OnSocketEvent(uint32_t socket, uint32_t event);
+  // After the hub's Tick: when reading stopped for a full hub and there is room again, reads what the socket
+  // holds until it has no more, the hub is full again or the peer's end is reached.
+  void ResumeReceive();
 
   // Frames and sends one message (header and body). The dynamic encoder, in codec mode 2, transforms the
   // caller's buffer in place first. Frames go out at once when connected and nothing is waiting, else they
@@ -66,6 +75,7 @@ class CMerNet {
   int32_t GetExpectedStagedLength() const { return expected_staged_length_; }
   void SetExpectedStagedLength(int32_t length) { expected_staged_length_ = length; }
   size_t PendingOutputSize() const { return pending_.size() - pending_offset_; }
+  bool IsReceivePaused() const { return read_paused_; }
 
  private:
   void EndFrame();
@@ -80,7 +90,14 @@ class CMerNet {
   void WritePending();
   void QueuePending(const char* data, size_t size);
   void Push(const uint8_t* message, size_t size);
-  void PushLost();
+  // The connection is gone: not connected, the receive state reset and, once per socket, the
+  // lost-connection message queued.
+  void ConnectionLost();
+  // No frame, no staged download (the collected blob too), no expected staged length, reading not paused.
+  void ResetReceiveState();
+  // Reads until the socket has nothing more, the hub is full (reading pauses) or the connection ends.
+  void ReadAvailable();
+  bool SinkIsFull() const { return sink_ && sink_->IsFull(); }
   void ReleaseCodeArea();
 
   std::unique_ptr<MerNetPlatform> platform_;
@@ -110,8 +127,13 @@ class CMerNet {
   std::vector<uint8_t> receive_buffer_;
   bool mirror_tried_ = false;
   bool mirror_ = false;
+  bool lost_reported_ = false;  // this socket's loss is queued: nothing more comes from it
+  bool read_paused_ = false;    // an FD_READ found the hub full; ResumeReceive reads on
+  bool close_pending_ = false;  // FD_CLOSE came: once the socket is read empty, the connection is lost
 };
 
 // The process-wide state beside the connections (frame and mirror counters at "1", no staged blob), as a
 // fresh process has it; for tests.
 void ResetMerNetProcessStateForTest();
+// Frees the process-wide staged blob (the library is being unloaded; nothing else frees it).
+void ReleaseMerNetProcessState();

@@ -32,6 +32,9 @@ struct MerNetSink {
   // Message 1810 with the stage (-1: complete), and message 1813.
   virtual void SendCodecAck(int32_t stage) = 0;
   virtual void SendCodecFail() = 0;
+  // True while the queue is at its cap: the connection then stops reading. What one receive brings is
+  // still taken whole, so the queue may pass its cap by that much.
+  virtual bool IsFull() const = 0;
 
  protected:
   ~MerNetSink() = default;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mercenary/diag/debug_text.h"
@@ -63,6 +64,12 @@ class NetTest : public ::testing::Test {
   void ConnectNow() {
     net_->Setup(reinterpret_cast<void*>(0x1234), 0x0401, 51);
     net_->Connect("127.0.0.1", 7000);
+    net_->OnSocketEvent(kSocket, kFdConnect);
+    ASSERT_TRUE(net_->IsConnected());
+  }
+  // As the host connects again: Connect alone, without Setup.
+  void Reconnect() {
+    net_->Connect("127.0.0.1", 7001);
     net_->OnSocketEvent(kSocket, kFdConnect);
     ASSERT_TRUE(net_->IsConnected());
   }
@@ -457,15 +464,47 @@ TEST_F(NetTest, SendErrorsDropWhatWasBeingWritten) {
   EXPECT_EQ(TestMessage(4, 4), Sent()[0].message);
 }
 
-TEST_F(NetTest, PendingOutputIsCapped) {
+TEST_F(NetTest, OutputTheSocketCannotTakeYetWaitsWholeAndInOrder) {
   ConnectNow();
-  const std::string body(60000, 'b');
-  for (int i = 0; i < 200; ++i) {
-    state_->write_script.push_back({MerNetPlatform::kWouldBlock, 0});
-    Send(TestMessage(i, 3030, 0, 0, 0, body));
+  const std::string body(65000, 'b');
+  state_->write_script = {{MerNetPlatform::kWouldBlock, 0}};
+  for (int i = 0; i < 100; ++i) Send(TestMessage(i, 3030, 0, 0, 0, body));
+  EXPECT_EQ(0u, state_->written.size());
+  EXPECT_GT(net_->PendingOutputSize(), 100u * 65000u);
+  net_->OnSocketEvent(kSocket, kFdWrite);
+  const std::vector<SentFrame> frames = Sent();
+  ASSERT_EQ(100u, frames.size());
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ("123456789"[i % 9], frames[i].counter) << i;
+    ASSERT_EQ(TestMessage(i, 3030, 0, 0, 0, body), frames[i].message) << i;
   }
-  EXPECT_LE(net_->PendingOutputSize(), mer_config::kMaxPendingOutput);
-  EXPECT_GT(net_->PendingOutputSize(), mer_config::kMaxPendingOutput - 90000);
+  EXPECT_TRUE(net_->IsConnected());
+  EXPECT_EQ(0, sink_.lost);
+}
+
+TEST_F(NetTest, OutputBeyondTheCapEndsTheConnectionOnce) {
+  ConnectNow();
+  const std::string body(65000, 'b');
+  state_->write_script = {{MerNetPlatform::kWouldBlock, 0}};
+  int sent = 0;
+  while (net_->IsConnected() && sent < 1000) {
+    Send(TestMessage(sent++, 3030, 0, 0, 0, body));
+    if (net_->IsConnected()) {
+      ASSERT_LE(net_->PendingOutputSize(), mer_config::kMaxPendingOutput);
+    }
+  }
+  EXPECT_GT(sent, 150) << "the cap holds a realistic burst";
+  EXPECT_FALSE(net_->IsConnected());
+  EXPECT_FALSE(net_->HasSocket());
+  EXPECT_EQ("close 100", state_->calls.back());
+  EXPECT_EQ(0u, net_->PendingOutputSize());
+  EXPECT_EQ(std::vector<std::string>{"lost"}, sink_.events);
+  // What comes after changes nothing: no frame reaches the old socket, no second loss.
+  Send(TestMessage(1, 1));
+  net_->OnSocketEvent(kSocket, kFdWrite);
+  net_->OnSocketEvent(kSocket, kFdClose | 10054u << 16);
+  EXPECT_EQ(0u, state_->written.size());
+  EXPECT_EQ(1, sink_.lost);
 }
 
 // --- socket events ---
@@ -482,8 +521,8 @@ TEST_F(NetTest, SocketEventsDriveTheConnectedFlagAndTheLostMessage) {
       {"connect with an error", kSocket, kFdConnect | 10061u << 16, false, 1},
       {"close", kSocket, kFdClose, false, 1},
       {"close after an abort", kSocket, kFdClose | 10053u << 16, false, 1},
-      {"close with a reset", kSocket, kFdClose | 10054u << 16, false, 2},
-      {"error on another socket", 7, kFdRead | 10054u << 16, true, 1},
+      {"close with a reset", kSocket, kFdClose | 10054u << 16, false, 1},
+      {"error on another socket", 7, kFdRead | 10054u << 16, true, 0},
       {"another socket's close", 7, kFdClose, true, 0},
       {"write", kSocket, kFdWrite, true, 0},
   };
@@ -515,6 +554,127 @@ TEST_F(NetTest, ReadsOncePerNotification) {
   net_->OnSocketEvent(kSocket, kFdRead);
   EXPECT_FALSE(net_->IsConnected());
   EXPECT_EQ(1, sink_.lost);
+}
+
+TEST_F(NetTest, OneLostConnectionQueuesOneLostMessage) {
+  using Event = std::pair<uint32_t, uint32_t>;
+  constexpr uint32_t kNext = kSocket + 1;
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+    bool reconnect_after_first;  // the host connects again after the first event (to socket kNext)
+    bool disconnect_first;       // the host closes the socket before the events
+    int32_t lost;
+  };
+  const Case cases[] = {
+      {"close with an error", {{kSocket, kFdClose | 10054u << 16}, {kSocket, kFdClose}}, false, false, 1},
+      {"a read error, then close", {{kSocket, kFdRead | 10054u << 16}, {kSocket, kFdClose | 10054u << 16}}, false,
+       false, 1},
+      {"a 0-byte read, then close", {{kSocket, kFdRead}, {kSocket, kFdClose}}, false, false, 1},
+      {"a refused connect, then close", {{kSocket, kFdConnect | 10061u << 16}, {kSocket, kFdClose | 10061u << 16}},
+       false, false, 1},
+      {"stale notifications of the replaced socket",
+       {{kSocket, kFdClose}, {kSocket, kFdClose | 10054u << 16}, {kSocket, kFdRead | 10054u << 16}}, true, false, 1},
+      {"the new socket's own loss counts", {{kSocket, kFdClose}, {kNext, kFdClose | 10054u << 16}}, true, false, 2},
+      {"stale notifications after the host closed", {{kSocket, kFdClose | 10054u << 16}, {kSocket, kFdClose}}, false,
+       true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeNet();
+    sink_ = RecordingNetSink();
+    state_->next_socket = kSocket;
+    state_->reads = {""};  // a read finds the peer's end
+    net_->Setup(nullptr, 1, 51);
+    net_->Connect("127.0.0.1", 1);
+    if ((c.events[0].second & 0xFFFF) != kFdConnect) net_->OnSocketEvent(kSocket, kFdConnect);
+    if (c.disconnect_first) net_->Close();
+    for (size_t i = 0; i < c.events.size(); ++i) {
+      net_->OnSocketEvent(c.events[i].first, c.events[i].second);
+      if (i == 0 && c.reconnect_after_first) {
+        state_->next_socket = kNext;
+        net_->Connect("127.0.0.1", 1);
+        net_->OnSocketEvent(kNext, kFdConnect);
+      }
+    }
+    EXPECT_EQ(c.lost, sink_.lost);
+  }
+}
+
+TEST_F(NetTest, ConnectStartsWithAFreshReceiveStateAndNoCoders) {
+  state_->trusted_server_blobs = {"shift"};
+  ConnectNow();
+  InstallTrusted("xor");
+  net_->SetExpectedStagedLength(9);
+  Feed("%1" + TestEncode6("sh"));  // a staged packet cut off by the lost connection
+  net_->OnSocketEvent(kSocket, kFdClose);
+  Reconnect();
+  EXPECT_EQ(0, net_->GetCodecMode());
+  EXPECT_FALSE(net_->HasEncoder());
+  EXPECT_FALSE(net_->HasDecoder());
+  EXPECT_EQ(0, state_->live_areas) << "the old code area is released";
+  EXPECT_EQ(0, net_->GetExpectedStagedLength());
+  const std::string m = TestMessage(5, 505);
+  Feed(TestFrame(m));
+  EXPECT_EQ(std::vector<std::string>{m}, sink_.messages) << "the next connection's first message arrives";
+  EXPECT_EQ((std::vector<std::string>{"lost", "msg 505"}), sink_.events);
+  Send(TestMessage(6, 3030));
+  ASSERT_EQ(1u, Sent().size());
+  EXPECT_EQ(TestMessage(6, 3030), Sent()[0].message) << "sent plain";
+}
+
+TEST_F(NetTest, LostConnectionEndsTheDownloadInProgress) {
+  state_->trusted_server_blobs = {"shift"};
+  ConnectNow();
+  net_->SetExpectedStagedLength(5);
+  Feed("%1" + TestEncode6("sh") + "!");
+  net_->OnSocketEvent(kSocket, kFdClose);
+  EXPECT_EQ(0, net_->GetExpectedStagedLength());
+  // What the old connection collected is gone: this final packet alone is no trusted block.
+  Feed("%%" + TestEncode6("ift") + "!");
+  EXPECT_EQ((std::vector<std::string>{"ack 1", "lost", "fail"}), sink_.events);
+  EXPECT_EQ(0, net_->GetCodecMode());
+}
+
+TEST_F(NetTest, FullHubStopsReadingUntilThereIsRoom) {
+  ConnectNow();
+  const std::string m1 = TestMessage(1, 101), m2 = TestMessage(2, 102), m3 = TestMessage(3, 103);
+  state_->reads = {TestFrame(m1), TestFrame(m2), TestFrame(m3)};
+  sink_.full = true;
+  net_->OnSocketEvent(kSocket, kFdRead);
+  EXPECT_TRUE(net_->IsReceivePaused());
+  EXPECT_EQ(3u, state_->reads.size()) << "nothing is taken from the socket";
+  net_->ResumeReceive();
+  EXPECT_EQ(3u, state_->reads.size()) << "still full";
+  // The server closes meanwhile: its last messages still come first.
+  net_->OnSocketEvent(kSocket, kFdClose);
+  EXPECT_TRUE(sink_.events.empty());
+  sink_.full = false;
+  net_->ResumeReceive();
+  EXPECT_FALSE(net_->IsReceivePaused());
+  EXPECT_EQ((std::vector<std::string>{"msg 101", "msg 102", "msg 103", "lost"}), sink_.events);
+  EXPECT_FALSE(net_->IsConnected());
+}
+
+TEST_F(NetTest, ResumedReadingPausesAgainWhenTheHubFills) {
+  ConnectNow();
+  state_->reads = {TestFrame(TestMessage(1, 101)), TestFrame(TestMessage(2, 102))};
+  sink_.full = true;
+  net_->OnSocketEvent(kSocket, kFdRead);
+  sink_.full = false;
+  // A sink that fills up with the first message it takes.
+  struct FillingSink : RecordingNetSink {
+    bool IsFull() const override { return !messages.empty(); }
+  } filling;
+  net_->SetSink(&filling);
+  net_->ResumeReceive();
+  EXPECT_EQ(1u, filling.messages.size());
+  EXPECT_TRUE(net_->IsReceivePaused());
+  EXPECT_EQ(1u, state_->reads.size());
+  net_->SetSink(&sink_);
+  net_->ResumeReceive();
+  EXPECT_EQ(std::vector<std::string>{"msg 102"}, sink_.events);
+  EXPECT_TRUE(net_->IsConnected()) << "a socket with nothing more to read is still open";
 }
 
 TEST_F(NetTest, ConnectOutcomes) {

@@ -31,7 +31,7 @@ bool CMerItem::ReadFromWire(const uint8_t* record, size_t length, int32_t server
   if (name_length < 0 || name_length > kMaxNameLength) return false;
 
   m_Addon.Clear();
-  m_strName = in.Text(1, static_cast<size_t>(name_length));
+  m_strName.Assign(in.Text(1, static_cast<size_t>(name_length)));
   m_nKind = in.I8(15);
   m_btShape = in.U8(16);
   m_nValue17 = in.I8(17);

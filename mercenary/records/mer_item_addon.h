@@ -1,4 +1,6 @@
-// CMerItemAddon: an item's add-on block (message 207), in one of two layouts chosen by its byte 38.
+// CMerItemAddon: an item's add-on block (message 207), in one of two layouts chosen by its byte 38. It is part
+// of CMerItem, which crosses to the host: fixed-width fields, the padding spelled out (offsets pinned in
+// mercenary/host/mer_host.h).
 #pragma once
 
 #include <cstddef>
@@ -35,4 +37,5 @@ class CMerItemAddon {
   int32_t m_nEnchant = 0;        // uint16 at 32, every layout
   uint8_t m_btLayout = 0;        // byte 38: 1 or 2
   uint8_t m_btValue39 = 0;       // byte 39
+  uint8_t m_btPad62[2] = {};
 };

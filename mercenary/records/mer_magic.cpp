@@ -31,7 +31,7 @@ bool CMerMagic::ReadFromWire(const uint8_t* record, size_t length) {
   m_wValue4 = in.U16(4);
   m_wCostBase4 = in.U16(6);
   m_wMagicId = in.U16(8);
-  m_strName = in.Text(11, static_cast<size_t>(name_length));
+  m_strName.Assign(in.Text(11, static_cast<size_t>(name_length)));
   m_btValue23 = in.U8(23);
   m_btValue24 = in.U8(24);
   m_btCostAdd4 = in.U8(25);

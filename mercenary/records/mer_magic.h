@@ -1,11 +1,14 @@
 // CMerMagic: one magic of the companion, read from the magic wire record (84 bytes below server version
 // 1978, 91 from 1978 on; the add-magic message carries one record of whatever length its body has).
-// The host receives pointers to these records (IMerHost::OnMagicChanged); no virtual operations.
+// The host receives pointers to these records (IMerHost::OnMagicChanged), so the record has a fixed layout
+// that any compiler reads: fixed-width fields in this order, the padding spelled out, the name in MerText,
+// no virtual operations (offsets pinned in mercenary/host/mer_host.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "mercenary/records/mer_text.h"
 
 // The magic wire record's size in the list message for a server version, and for the one the host set.
 size_t MagicRecordSize(int32_t server_version);
@@ -30,10 +33,11 @@ class CMerMagic {
   int32_t GetCost() const;
 
   uint8_t m_btKey = 0;  // the hot key the player gave the magic
+  uint8_t m_btPad1[3] = {};
   int32_t m_nLevel = 0;
   uint16_t m_wValue4 = 0;
   uint16_t m_wMagicId = 0;  // 0 = empty entry
-  std::string m_strName;
+  MerText<16> m_strName = {};
   uint8_t m_btValue23 = 0;
   uint8_t m_btValue24 = 0;
   uint16_t m_wCostBase = 0;  // levels 0-3
@@ -42,6 +46,7 @@ class CMerMagic {
   uint8_t m_btValue66 = 0;
   uint8_t m_btValue67 = 0;
   uint8_t m_btValues76[3] = {};
+  uint8_t m_btPad43 = 0;
   int32_t m_nValue36 = 0;
   int32_t m_nValue40 = 0;
   int32_t m_nValue44 = 0;
@@ -56,9 +61,12 @@ class CMerMagic {
   uint8_t m_btValue61 = 0;
   uint8_t m_btValue62 = 0;
   uint8_t m_btValue64 = 0;
+  uint8_t m_btPad85 = 0;
   uint16_t m_wDelay = 0;  // milliseconds between casts
   int32_t m_nAfterDelay[3] = {-1, 0, 0};  // [1] is set by the magic-key message
   uint8_t m_btGearFlag = 0;  // set for the magics 95-97 by the magic list and the equipment messages
+  uint8_t m_btPad101 = 0;
   uint16_t m_wCostBase4 = 0;  // levels 4 and up
   uint8_t m_btCostAdd4 = 0;   // levels 4 and up
+  uint8_t m_btPad105[3] = {};
 };

@@ -78,11 +78,13 @@ struct RecordingNetSink : MerNetSink {
   std::vector<int32_t> acks;
   int32_t fails = 0;
   std::vector<std::string> events;  // "msg <id>", "lost", "ack <stage>", "fail", in order
+  bool full = false;                 // what IsFull reports
 
   void PushMsg(const uint8_t* message, size_t length) override;
   void PushLostMsg() override;
   void SendCodecAck(int32_t stage) override;
   void SendCodecFail() override;
+  bool IsFull() const override { return full; }
 };
 
 }  // namespace mer_testing

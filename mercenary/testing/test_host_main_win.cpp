@@ -8,10 +8,15 @@
 // 1002 the assist target; after every frame it asks GetTargetInfo and, whenever the answer changes, says it
 // ("<id> <name> <x>,<y> <HP percent>" or "none") to the server through Say, which paces the server's script;
 // the plug-in's chat lines are said as "chat <text>".
+// The host also watches the plug-in's heap: it points the plug-in's imports of the C library's allocation
+// functions at its own, and says "host:plug-in object freed" when the object of GetMerSys is freed and
+// "host:plug-in memory freed at exit" when a block the plug-in allocated is freed after main has returned.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "common/windows_lean.h"
 #include "mercenary/host/mer_sys.h"
@@ -27,6 +32,83 @@ constexpr DWORD kRunLimitMs = 20000;
 IMSys* g_sys = nullptr;
 
 void Say(const std::string& line) { OutputDebugStringA(("host:" + line).c_str()); }
+
+// --- the plug-in's heap, seen through its imports ---
+using MallocFn = void*(__cdecl*)(size_t);
+using CallocFn = void*(__cdecl*)(size_t, size_t);
+using ReallocFn = void*(__cdecl*)(void*, size_t);
+using FreeFn = void(__cdecl*)(void*);
+MallocFn g_malloc = nullptr;
+CallocFn g_calloc = nullptr;
+ReallocFn g_realloc = nullptr;
+FreeFn g_free = nullptr;
+// Blocks the plug-in holds. Never destroyed: it is used while the plug-in unloads at process exit, after
+// this program's own static objects are gone. Filled with this program's allocator, which is not watched.
+std::unordered_set<void*>* g_blocks = new std::unordered_set<void*>();
+bool g_exiting = false;
+bool g_told_exit_free = false;
+void* g_plugin_object = nullptr;  // what GetMerSys returned
+
+void Track(void* p) {
+  if (p) g_blocks->insert(p);
+}
+void* __cdecl WatchMalloc(size_t size) {
+  void* p = g_malloc(size);
+  Track(p);
+  return p;
+}
+void* __cdecl WatchCalloc(size_t count, size_t size) {
+  void* p = g_calloc(count, size);
+  Track(p);
+  return p;
+}
+void* __cdecl WatchRealloc(void* old, size_t size) {
+  void* p = g_realloc(old, size);
+  if (p || size == 0) g_blocks->erase(old);
+  Track(p);
+  return p;
+}
+void __cdecl WatchFree(void* p) {
+  if (p && p == g_plugin_object) OutputDebugStringA("host:plug-in object freed");
+  if (p && g_exiting && g_blocks->count(p) && !g_told_exit_free) {
+    g_told_exit_free = true;
+    OutputDebugStringA("host:plug-in memory freed at exit");
+  }
+  g_blocks->erase(p);
+  g_free(p);
+}
+
+// Points `module`'s import of msvcrt's `name` at `hook`; the import it replaced, or null.
+void* HookImport(HMODULE module, const char* name, void* hook) {
+  auto* base = reinterpret_cast<uint8_t*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* dll = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); dll->Name; ++dll) {
+    if (_stricmp(reinterpret_cast<const char*>(base + dll->Name), "msvcrt.dll") != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), name) != 0) continue;
+      DWORD old = 0;
+      if (!VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &old)) return nullptr;
+      void* replaced = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<uintptr_t>(hook);
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), old, &old);
+      return replaced;
+    }
+  }
+  return nullptr;
+}
+
+bool WatchHeap(HMODULE module) {
+  g_malloc = reinterpret_cast<MallocFn>(HookImport(module, "malloc", reinterpret_cast<void*>(&WatchMalloc)));
+  g_calloc = reinterpret_cast<CallocFn>(HookImport(module, "calloc", reinterpret_cast<void*>(&WatchCalloc)));
+  g_realloc = reinterpret_cast<ReallocFn>(HookImport(module, "realloc", reinterpret_cast<void*>(&WatchRealloc)));
+  g_free = reinterpret_cast<FreeFn>(HookImport(module, "free", reinterpret_cast<void*>(&WatchFree)));
+  return g_malloc && g_calloc && g_realloc && g_free;
+}
 
 class RecordingHost : public FakeMerHost {
  public:
@@ -116,6 +198,10 @@ int main(int argc, char** argv) {
     Say("no plug-in");
     return 3;
   }
+  if (!WatchHeap(module)) {
+    Say("heap not watched");
+    return 7;
+  }
   using GetMerSysFn = IMSys* (*)();
   const auto get = reinterpret_cast<GetMerSysFn>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(44))));
   if (!get) {
@@ -124,6 +210,7 @@ int main(int argc, char** argv) {
   }
   g_sys = get();
   if (!g_sys) return 5;
+  g_plugin_object = g_sys;
   if (get() == g_sys) Say("same object");
   Say("version " + std::to_string(g_sys->GetVersion()));
 
@@ -177,6 +264,7 @@ int main(int argc, char** argv) {
       });
   if (leave) {
     Say("leaving");
+    g_exiting = true;
     return 0;  // the process ends with the plug-in loaded, initialised and connected
   }
   if (!ended) Say("time-out");

@@ -19,12 +19,6 @@
 #include "mercenary/world/mer_character.h"
 #include "mercenary/world/object_pool.h"
 
-// The host's item record behind IMerHost::GetHostItem: a kind number followed by an item.
-struct MerHostItem {
-  int32_t kind;
-  CMerItem item;
-};
-
 class CMerWorld {
  public:
   // Replaces the attack-target candidate (0 for none) when the companion is surrounded. The AI installs it

@@ -35,8 +35,9 @@ CMerActorNode* CMerObjectPool::GetOrCreateActor(uint32_t id) {
   auto node = std::make_unique<CMerActorNode>();
   node->m_dwId = id;
   CMerActorNode* actor = node.get();
-  PushFront(actor_ids_[IdBucketOf(id)], actor, &CMerActorNode::id_next_, &CMerActorNode::id_prev_);
+  // Owned first, linked after: an insert that throws leaves no freed node in a bucket.
   actors_.emplace(id, std::move(node));
+  PushFront(actor_ids_[IdBucketOf(id)], actor, &CMerActorNode::id_next_, &CMerActorNode::id_prev_);
   return actor;
 }
 
@@ -71,9 +72,10 @@ CMerGroundItem* CMerObjectPool::AddGroundItem(int32_t x, int32_t y, int32_t make
   node->m_nY = y;
   node->cell_bucket_ = CellBucketOf(x, y);
   CMerGroundItem* item = node.get();
+  // Owned first, linked after (see GetOrCreateActor).
+  items_.emplace(make_index, std::move(node));
   PushFront(item_ids_[IdBucketOf(make_index)], item, &CMerGroundItem::id_next_, &CMerGroundItem::id_prev_);
   PushFront(cells_[item->cell_bucket_].items, item, &CMerGroundItem::cell_next_, &CMerGroundItem::cell_prev_);
-  items_.emplace(make_index, std::move(node));
   return item;
 }
 

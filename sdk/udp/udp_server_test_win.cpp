@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sdk/testing/udp_service_peer_win.h"
+#include "sdk/testing/udp_test_scope_win.h"
 #include "sdk/udp/udp_trace_win.h"
 #include "testing/temp_dir.h"
 
@@ -24,16 +25,8 @@ constexpr char kKey[] = "channel key";
 class UdpServerTest : public testing::Test {
  protected:
   void SetUp() override {
-    WSADATA data;
-    ASSERT_EQ(0, WSAStartup(MAKEWORD(2, 2), &data));
-    trace_path_ = (dir_.path() / "wqsdk.log").string();
-    SetUdpTraceFile(trace_path_.c_str());
+    ASSERT_TRUE(scope_.winsock());
     ASSERT_NE(0, peer_.port());
-  }
-  void TearDown() override {
-    SetUdpTraceFile(nullptr);
-    SetUdpTickSource(nullptr);
-    WSACleanup();
   }
 
   std::unique_ptr<CUDPServer> Channel(uint32_t timeout_seconds, const UdpServicePeer& peer) {
@@ -67,8 +60,8 @@ class UdpServerTest : public testing::Test {
 
   static uint32_t ElapsedSince(DWORD start) { return GetTickCount() - start; }
 
-  testing_support::TempDir dir_;
-  std::string trace_path_;
+  sdk_testing::UdpTestScope scope_;
+  const testing_support::TempDir& dir_ = scope_.dir();
   UdpServicePeer peer_;
   std::unique_ptr<CUDPPacket> packet_ = std::make_unique<CUDPPacket>();
 };
