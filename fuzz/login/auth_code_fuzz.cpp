@@ -11,28 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/login/fuzz_fields.h"
 #include "login/routes/auth_code.h"
 #include "login/routes/page_address.h"
 #include "login/routes/partner_routes.h"
 
+using login_fuzz::Check;
+
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::vector<std::string> Split(const uint8_t* data, size_t size, size_t parts) {
-  std::vector<std::string> out(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && out.size() < parts) {
-      out.emplace_back();
-    } else {
-      out.back().push_back(static_cast<char>(data[i]));
-    }
-  }
-  out.resize(parts);
-  return out;
-}
 
 std::string Narrow(std::u16string_view text) {
   std::string out;
@@ -49,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Veldra::PageEvent event =
       (data[0] & 1) ? Veldra::PageEvent::kNavigateComplete : Veldra::PageEvent::kDocumentComplete;
   const bool top_level = (data[1] & 1) != 0;
-  const std::vector<std::string> fields = Split(data + 2, size - 2, 4);
+  const std::vector<std::string> fields = login_fuzz::SplitFields(data + 2, size - 2, 4);
   const std::string& address = fields[0];
 
   std::u16string text;

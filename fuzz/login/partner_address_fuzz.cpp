@@ -8,27 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/login/fuzz_fields.h"
 #include "login/encoding/url_encode.h"
 #include "login/routes/partner_address.h"
 
+using login_fuzz::Check;
+
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::vector<std::string> Split(const uint8_t* data, size_t size, size_t parts) {
-  std::vector<std::string> out(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && out.size() < parts) {
-      out.emplace_back();
-    } else {
-      out.back().push_back(static_cast<char>(data[i]));
-    }
-  }
-  out.resize(parts);
-  return out;
-}
 
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -66,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   using Veldra::AddressForm;
   const AddressForm form = static_cast<AddressForm>(data[0] % 9);
-  const std::vector<std::string> fields = Split(data + 1, size - 1, 6);
+  const std::vector<std::string> fields = login_fuzz::SplitFields(data + 1, size - 1, 6);
   Veldra::ChannelCfg channel;
   channel.login_url = fields[0];
   channel.client_id = fields[1];

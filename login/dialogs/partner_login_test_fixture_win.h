@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,11 +11,11 @@
 #include "login/dialogs/more_login_dlg_win.h"
 #include "login/dialogs/oauth_dlg_win.h"
 #include "login/module/veldra_module_win.h"
+#include "login/testing/browser_double_scope_win.h"
 #include "login/testing/host_window_win.h"
 #include "login/testing/recording_sink.h"
 #include "testing/temp_dir.h"
 #include "webctrl/testing/browser_double_win.h"
-#include "webctrl/testing/ole_apartment_win.h"
 
 namespace login_testing {
 
@@ -49,10 +48,7 @@ inline std::string PartnerChannels() {
 class PartnerLoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(apartment_.result()));
-    live_ = browser_double::LiveObjects();
-    double_ = std::make_unique<browser_double::BrowserDouble>();
-    ASSERT_EQ(S_OK, double_->registration());
+    ASSERT_TRUE(scope_.ready());
     dir_.Write("Oauth.xml", PartnerChannels());
     dir_.Write("Corvane.ini", "[LoginMode]\r\nLoginServer=7\r\nPlatForm=pc\r\nOtherPost=a=b\r\n");
     module_ = Veldra::CVeldra::GetOrCreate();
@@ -61,7 +57,7 @@ class PartnerLoginTest : public ::testing::Test {
     ASSERT_TRUE(module_->Init(host_.hwnd(), 0));
     ASSERT_NE(nullptr, oauth());
     ASSERT_NE(nullptr, chooser());
-    for (const auto& browser : double_->browsers()) {
+    for (const auto& browser : scope_.browsers().browsers()) {
       if (browser->window() && GetParent(browser->window()->hwnd()) == oauth()->hwnd()) browser_ = browser.get();
     }
     ASSERT_NE(nullptr, browser_) << "the browser dialog embeds a browser of the double";
@@ -77,8 +73,7 @@ class PartnerLoginTest : public ::testing::Test {
   void TearDown() override {
     Veldra::CVeldra::Release();
     document_.Reset();
-    double_.reset();
-    EXPECT_EQ(live_, browser_double::LiveObjects()) << "a reference of the browser was kept";
+    EXPECT_TRUE(scope_.EndAndCountBack()) << "a reference of the browser was kept";
   }
 
   Veldra::COauthDlg* oauth() const { return module_->oauth_dlg(); }
@@ -100,9 +95,7 @@ class PartnerLoginTest : public ::testing::Test {
   }
   bool OauthVisible() const { return IsWindowVisible(oauth()->hwnd()) != FALSE; }
 
-  browser_double::OleApartment apartment_;
-  LONG live_ = 0;
-  std::unique_ptr<browser_double::BrowserDouble> double_;
+  BrowserDoubleScope scope_;
   testing_support::TempDir dir_;
   testing_support::ScopedCurrentDir cwd_{dir_.path()};
   HostWindow host_{100, 60, 801, 450};
