@@ -138,6 +138,19 @@ TEST_F(PartnerLoginTest, TheFittingTimerFollowsThePageInBothCompatibilityModes) 
   EXPECT_EQ(350 + dw, WindowSize(oauth()->hwnd()).cx);
 }
 
+TEST_F(PartnerLoginTest, AFramesBlankPageDoesNotLeaveTheDialogShrunk) {
+  browser_->FireDocumentComplete(nullptr, L"http://login.xunyou.example/auth?page");
+  ASSERT_TRUE(OauthVisible());
+  ASSERT_EQ(301, WindowSize(oauth()->hwnd()).cx);
+  const util::ComRef<browser_double::FakeBrowser> frame = browser_double::FakeBrowser::Create();
+  browser_->FireDocumentComplete(frame->AsDispatch(), L"about:blank");
+  EXPECT_EQ(10, WindowSize(oauth()->hwnd()).cx) << "every completed document shrinks the window first";
+  EXPECT_TRUE(PumpUntil([&] { return WindowSize(oauth()->hwnd()).cx == 301; }, 3000))
+      << "and the fitting timer gives the page its size back";
+  EXPECT_EQ(201, WindowSize(oauth()->hwnd()).cy);
+  EXPECT_TRUE(OauthVisible());
+}
+
 TEST_F(PartnerLoginTest, NothingMovesWhileNothingChanges) {
   module_->SetPos(0, 30, 40);
   const POINT origin = host_.ClientOrigin();

@@ -193,6 +193,9 @@ void COauthDlg::OnNavigateComplete2(IDispatch* frame, const char* url) {
 void COauthDlg::OnDocumentComplete(IDispatch* frame, const char* url) {
   ui::HtmlDialog::OnDocumentComplete(frame, url);
   Resize(kShrunkSize, kShrunkSize);
+  // The window no longer has the page's size: the fitting timer restores it when no step below does (a frame
+  // of the page completing on about:blank would otherwise leave a shown dialog at 10 by 10).
+  fitted_page_ = {-1, -1};
   const std::string address = url;
   if (address == "about:blank" || address.size() <= kShortAddress || navigation_failed_) {
     HideWaitDialog();
