@@ -4,8 +4,6 @@
 // and the chooser page's element bindings can find a route by its element.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "login/config/channel_cfg.h"
