@@ -25,20 +25,20 @@ void CMoreLoginDlg::OnTimer(UINT_PTR id) {
   if (id == kDockTimer) DockToHost(*this, offset_);
 }
 
-HRESULT CMoreLoginDlg::OnLoginSina(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginXunyou(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginKaixin(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginRenren(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginOA(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLogin17173(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLogin2133(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginStd(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLogin360(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginMofiee(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginYY(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginCqdx(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginKuaiwan(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginVgame(void*) { return S_OK; }
-HRESULT CMoreLoginDlg::OnLoginGddx(void*) { return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginSina(void*) { RunPartnerRoute("xl"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginXunyou(void*) { RunPartnerRoute("xy"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginKaixin(void*) { RunPartnerRoute("kx"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginRenren(void*) { RunPartnerRoute("rr"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginOA(void*) { RunPartnerRoute("oa"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLogin17173(void*) { RunPartnerRoute("ww"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLogin2133(void*) { RunPartnerRoute("21"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginStd(void*) { RunPartnerRoute("std"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLogin360(void*) { RunPartnerRoute("36"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginMofiee(void*) { RunPartnerRoute("mf"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginYY(void*) { RunPartnerRoute("yy"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginCqdx(void*) { RunPartnerRoute("cq"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginKuaiwan(void*) { RunPartnerRoute("kw"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginVgame(void*) { RunPartnerRoute("vg"); return S_OK; }
+HRESULT CMoreLoginDlg::OnLoginGddx(void*) { RunPartnerRoute("gd"); return S_OK; }
 
 }  // namespace Veldra

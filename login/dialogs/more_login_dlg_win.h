@@ -2,6 +2,8 @@
 // the login routes; the starters are its members.
 #pragma once
 
+#include <string_view>
+
 #include "common/windows_lean.h"
 #include "login/dialogs/docking_win.h"
 #include "login/ui/html_dialog_win.h"
@@ -9,9 +11,11 @@
 namespace Veldra {
 
 class COauthDlg;
+class CVeldra;
+struct PartnerRoute;
 
 // Dialog index 2. Created by IVeldra::Init, shown or hidden by its start-up choice.
-// Threads: the UI thread.
+// Threads: the UI thread, except the busy counter, which the request-token workers change too.
 class CMoreLoginDlg : public ui::HtmlDialog {
  public:
   CMoreLoginDlg();
@@ -23,8 +27,8 @@ class CMoreLoginDlg : public ui::HtmlDialog {
   COauthDlg* oauth_dlg() const { return browser_; }
 
   // The route starters: the login-type table names them, the page's elements run them. Each takes the
-  // clicked element (not read; the table passes null) and returns S_OK. A route's steps come with its route;
-  // a starter without them does nothing.
+  // clicked element (not read; the table passes null) and returns S_OK. Each runs its route of the route
+  // table (login/routes/partner_routes.h) through RunPartnerRoute.
   HRESULT OnLoginSina(void* element);
   HRESULT OnLoginXunyou(void* element);
   HRESULT OnLoginKaixin(void* element);
@@ -41,6 +45,22 @@ class CMoreLoginDlg : public ui::HtmlDialog {
   HRESULT OnLoginVgame(void* element);
   HRESULT OnLoginGddx(void* element);
 
+  // Runs the steps of the route of login type `type`, in its order (PartnerRoute::steps), against the module
+  // as it stands; nothing without a module or for an unknown type. The host's sink may end the module from
+  // inside its call: after that call the steps reach the module only through CVeldra::Existing(), never this
+  // dialog.
+  void RunPartnerRoute(std::string_view type);
+
+  // Prepares the browser dialog for a new partner page (COauthDlg::PrepareForPartnerPage) and shows the wait
+  // dialog centred on the browser dialog's remembered centre (hidden while that is 0, 0).
+  void BeginPartnerLogin(CVeldra* module, bool recentre);
+
+  // The busy counter: while a request-token request runs it is not 0, and every starter with the busy guard
+  // returns at once. Raised and lowered with interlocked operations, from any thread.
+  void EnterBusy() { InterlockedIncrement(&busy_); }
+  void LeaveBusy() { InterlockedDecrement(&busy_); }
+  bool IsBusy() const { return InterlockedCompareExchange(const_cast<volatile LONG*>(&busy_), 0, 0) != 0; }
+
  protected:
   bool OnInitDialog() override;
   void OnTimer(UINT_PTR id) override;
@@ -48,6 +68,7 @@ class CMoreLoginDlg : public ui::HtmlDialog {
  private:
   COauthDlg* browser_ = nullptr;  // borrowed from the module
   DockOffset offset_;
+  volatile LONG busy_ = 0;
 };
 
 }  // namespace Veldra
