@@ -5,6 +5,7 @@
 #   project_win_library(name SOURCES ... [DEPS ...])       Win32 code: cross only
 #   project_deliverable(name KIND SHARED|GUI_EXE [DEF f] [ALLOW_IMPORTS dll ...] SOURCES ... [DEPS ...])
 #   project_test_binary(name KIND SHARED|EXE|GUI_EXE [DEF f] SOURCES ... [DEPS ...])   test doubles, cross
+#   project_import_library(name DEF f)                     another DLL's imports as a .def lists them, cross
 #   project_test(name SOURCES ... [DEPS ...] [CROSS_ONLY|NATIVE_ONLY] [ALLOW_SKIP] [TIMEOUT s] [LABELS ...])
 #   project_test_probe(name SOURCES ... [DEPS ...])          a GoogleTest program that is no ctest entry
 #   project_script_test(name SCRIPT file [ARGS ...] [CROSS_ONLY|NATIVE_ONLY] [TIMEOUT s] [LABELS ...]
@@ -121,6 +122,24 @@ function(project_test_binary name)
   endif()
   _project_windows_binary(${name} ${A_KIND} "${A_DEF}" ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+endfunction()
+
+# An import library made from a .def of our own (dlltool; names lose their @n), for a deliverable that must
+# import exactly what the .def lists from another DLL: NONAME entries by ordinal alone, the others by name.
+function(project_import_library name)
+  if(NOT PROJECT_CROSS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "DEF" "" ${ARGN})
+  get_filename_component(A_DEF ${A_DEF} ABSOLUTE)
+  set(lib ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/lib${name}.a)
+  add_custom_command(OUTPUT ${lib}
+                     COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${A_DEF} --output-lib ${lib}
+                     DEPENDS ${A_DEF} VERBATIM)
+  add_custom_target(${name}_file DEPENDS ${lib})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${lib})
+  add_dependencies(${name} ${name}_file)
 endfunction()
 
 # A GoogleTest binary, linked with GoogleTest's main, as built for tests (natively under the sanitizers).

@@ -12,6 +12,7 @@ namespace {
 constexpr DWORD kCurrentDirectorySize = 4096;
 constexpr DWORD kLoginTypeSize = 128;
 constexpr DWORD kTextSize = 256;
+constexpr DWORD kAddressSize = 2048;
 
 const char kCurGame[] = "CurGame";
 const char kHistory[] = "History";
@@ -70,6 +71,11 @@ RouteParameters ReadRouteParameters(const std::string& settings_path) {
 
 std::string ReadLoadInGameId(const std::string& settings_path) {
   return ReadText(settings_path, kLoadInGame, "id", "", kTextSize);
+}
+
+std::string ReadTrackingAddress(const std::string& settings_path) {
+  return ReadText(settings_path, config::kTrackingSection, config::kTrackingAddressKey, config::kTrackingAddress,
+                  kAddressSize);
 }
 
 bool WriteHistoryLoginType(const std::string& settings_path, const std::string& type) {

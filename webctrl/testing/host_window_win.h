@@ -8,7 +8,8 @@ namespace browser_double {
 
 class HostWindow {
  public:
-  explicit HostWindow(int width = 640, int height = 480) {
+  static constexpr DWORD kPopup = WS_POPUP | WS_CLIPCHILDREN;
+  explicit HostWindow(int width = 640, int height = 480, DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN) {
     static const ATOM kClass = [] {
       WNDCLASSA wc{};
       wc.lpfnWndProc = &HostWindow::Proc;
@@ -17,14 +18,17 @@ class HostWindow {
       return RegisterClassA(&wc);
     }();
     (void)kClass;
-    hwnd_ = CreateWindowExA(0, "BrowserDoubleHost", "host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, width,
-                            height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    hwnd_ = CreateWindowExA(0, "BrowserDoubleHost", "host", style, 0, 0, width, height, nullptr, nullptr,
+                            GetModuleHandleA(nullptr), this);
   }
   ~HostWindow() { Destroy(); }
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
   HWND hwnd() const { return hwnd_; }
+  // Shows the window without activating it. Under Xvfb without a window manager Wine waits 2 s when a shown
+  // window with a caption, or one that was activated, is destroyed; a shown kPopup host costs nothing.
+  void Show() { ShowWindow(hwnd_, SW_SHOWNOACTIVATE); }
   void Destroy() {
     if (hwnd_) DestroyWindow(hwnd_);
     hwnd_ = nullptr;

@@ -6,19 +6,19 @@
 
 namespace webctrl_testing {
 
-// cdecl: fn, args, count, imbalance. Pushes args[count-1] .. args[0], calls fn, and compares the stack
-// pointer after the call with the one before the pushes.
+// cdecl: fn, self, args, count, imbalance. Pushes args[count-1] .. args[0], puts self in ECX, calls fn and
+// compares the stack pointer after the call with the one before the pushes.
 asm(R"(
   .text
-  .globl _MeasuredCall
-_MeasuredCall:
+  .globl _MeasuredThisCall
+_MeasuredThisCall:
   pushl %ebp
   movl %esp, %ebp
   pushl %ebx
   pushl %esi
   pushl %edi
-  movl 12(%ebp), %esi
-  movl 16(%ebp), %ecx
+  movl 16(%ebp), %esi
+  movl 20(%ebp), %ecx
   movl %esp, %edi
 1:
   testl %ecx, %ecx
@@ -27,10 +27,11 @@ _MeasuredCall:
   pushl (%esi,%ecx,4)
   jmp 1b
 2:
+  movl 12(%ebp), %ecx
   call *8(%ebp)
   movl %esp, %ecx
   subl %edi, %ecx
-  movl 20(%ebp), %edx
+  movl 24(%ebp), %edx
   movl %ecx, (%edx)
   movl %edi, %esp
   popl %edi

@@ -14,10 +14,15 @@
 
 namespace webctrl_testing {
 
-// Calls `fn` with `args` pushed as 32-bit stack arguments (first argument last pushed) and stores in
-// *imbalance how many bytes the callee left on the stack (0 for a callee that cleans exactly its arguments,
-// negative when it removed too many). Returns EAX.
-extern "C" uint32_t __cdecl MeasuredCall(const void* fn, const uint32_t* args, uint32_t count, int32_t* imbalance);
+// Calls `fn` with `args` pushed as 32-bit stack arguments (first argument last pushed) and `self` in ECX
+// (the object of a member call; null for a standard call) and stores in *imbalance how many bytes the callee
+// left on the stack (0 for a callee that cleans exactly its arguments, negative when it removed too many).
+// Returns EAX.
+extern "C" uint32_t __cdecl MeasuredThisCall(const void* fn, const void* self, const uint32_t* args, uint32_t count,
+                                             int32_t* imbalance);
+inline uint32_t MeasuredCall(const void* fn, const uint32_t* args, uint32_t count, int32_t* imbalance) {
+  return MeasuredThisCall(fn, nullptr, args, count, imbalance);
+}
 
 // IZRWebCtrl, slot by slot.
 enum CtrlSlot : int {

@@ -44,6 +44,8 @@ int64_t CTimeCountWin::Stop() {
   return m_i64Elapsed;
 }
 
+int64_t CTimeCountWin::PeekMs() const { return ElapsedMs(m_i64Start, m_i64Frequency); }
+
 CTimeCountWin& LoadTimeCount() {
   static CTimeCountWin count;
   return count;

@@ -50,6 +50,8 @@ class CTimeCountWin : public CTimeCountFake {
   int64_t GetMilliSeconds() const override { return m_i64Elapsed; }
   int64_t GetMicroSeconds() const override { return m_i64Elapsed * 1000; }
   int64_t GetReserved() const override { return m_i64Reserved; }
+  // Milliseconds since Start, neither kept nor changing the object; any thread while nobody calls Start.
+  int64_t PeekMs() const;
 
  private:
   int64_t m_i64Reserved = 0;
