@@ -3,18 +3,21 @@
 // players of camp 0x45) on cells that share the pool's buckets, guard mode, the clock, and calls of every
 // cell choice, path search, the follow task, the queue's step and the server's answers. After each call the
 // answer must be one the call may give: a free cell for the free-cell searches, a cell of the window around
-// the player or of the guard square for the cast cells, -1, -1 for a failure; the sanitizers watch every
-// grid read and write. Nothing may reach the exception log.
+// the player or of the guard square for the cast cells, -1, -1 for a failure; the scratch grid, put back
+// piece by piece after the searches, must equal a full copy of the map; the sanitizers watch every grid read
+// and write. Nothing may reach the exception log.
 // The map file lies in a temporary folder, the working directory while an input runs.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mercenary/control/mer_control.h"
 #include "mercenary/host/mer_clock.h"
@@ -126,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   while (in.More()) {
     int32_t x = -7, y = -7;
-    switch (in.Byte() % 20) {
+    switch (in.Byte() % 21) {
       case 0:
         harness.map->SetCellFlag(in.Coord(), in.Coord(), (in.Byte() & 1) ? 1 : 128);
         break;
@@ -221,6 +224,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 18:
         mgr->IsSafeCell(in.Coord(), in.Coord(), static_cast<int32_t>(in.Byte() % 6) - 1);
         break;
+      case 19: {
+        // Every search and mark of the movement manager was put back: the scratch is the map again.
+        const size_t cells = static_cast<size_t>(kSide) * kSide;
+        const uint8_t* restored = harness.map->RestoreScratch();
+        const std::vector<uint8_t> pieces(restored, restored + cells);
+        const uint8_t* copied = harness.map->CopyGrid();
+        Check(std::equal(pieces.begin(), pieces.end(), copied));
+        break;
+      }
       default:
         me.m_nX = in.Coord();
         me.m_nY = in.Coord();
