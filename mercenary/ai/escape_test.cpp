@@ -26,12 +26,6 @@ using mer_testing::TestMessage;
 constexpr int32_t kCompanion = static_cast<int32_t>(MerScenario::kCompanionId);
 constexpr uint32_t kMonster = 1001;
 
-std::string LE32(uint32_t v) {
-  std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-  return out;
-}
-
 MerScenario::Options At(uint32_t tick, int32_t version = 1978) {
   MerScenario::Options o;
   o.start_tick = tick;
@@ -74,11 +68,11 @@ TEST(Escape, FarFromThePlayerOneRecallUntilBothCoordinatesChange) {
   EXPECT_EQ(1u, game.CommandsWithId(3079).size());
   EXPECT_EQ(0u, game.world().m_dwAssignedTarget) << "the targets are cleared";
   // The server moves the companion along one axis only: still no second recall.
-  game.ServerSends(TestMessage(kCompanion, 9, 11, 10, 0, LE32(0)));
+  game.ServerSends(TestMessage(kCompanion, 9, 11, 10, 0, mer_testing::TestU32(0)));
   game.RunFor(1000);
   EXPECT_EQ(1u, game.CommandsWithId(3079).size());
   // Now both differ from where the recall was sent.
-  game.ServerSends(TestMessage(kCompanion, 9, 12, 11, 0, LE32(0)));
+  game.ServerSends(TestMessage(kCompanion, 9, 12, 11, 0, mer_testing::TestU32(0)));
   game.RunFor(1000);
   EXPECT_EQ(2u, game.CommandsWithId(3079).size());
 }

@@ -134,36 +134,29 @@ void CMerAI::MeleeApproach(const CMerActor& target) {
   }
 }
 
+void CMerAI::FightOrFollow() {
+  if (const CMerActor* target = FightTarget()) {
+    MeleeApproach(*target);
+  } else {
+    Follow();
+  }
+}
+
 void CMerAI::FightMelee() {
   if (!Mer().world || !Mer().mgr || !Mer().mgr->CanHit()) return;
-  const CMerActor* target = FightTarget();
-  if (!target) {
-    Follow();
-    return;
-  }
   // The warrior's special hits, chosen by its buffs and the host's options, join here; the plain hit is
   // what remains when none applies.
-  MeleeApproach(*target);
+  FightOrFollow();
 }
 
 void CMerAI::FightSpell() {
   if (!Mer().world || !Mer().mgr) return;
-  const CMerActor* target = FightTarget();
-  if (!target) {
-    Follow();
-    return;
-  }
   // The caster's attack magics join here; without one it walks up and hits.
-  MeleeApproach(*target);
+  FightOrFollow();
 }
 
 void CMerAI::FightTalisman() {
   if (!Mer().world || !Mer().mgr) return;
-  const CMerActor* target = FightTarget();
-  if (!target) {
-    Follow();
-    return;
-  }
   // Poisons, curses and talisman spells join here; without them it walks up and hits.
-  MeleeApproach(*target);
+  FightOrFollow();
 }

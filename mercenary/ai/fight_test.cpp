@@ -20,15 +20,8 @@ namespace {
 using mer_testing::MerScenario;
 using mer_testing::TestMessage;
 
-constexpr int32_t kCompanion = static_cast<int32_t>(MerScenario::kCompanionId);
 constexpr uint32_t kMonster = 1001;
 constexpr uint32_t kFar = 1100;  // a monster the host assigns, ten cells away
-
-std::string LE32(uint32_t v) {
-  std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-  return out;
-}
 
 // The actor ids the companion's plain hits (3014) went to, in order.
 std::vector<uint32_t> HitTargets(const MerScenario& game) {
@@ -50,7 +43,7 @@ TEST(Fight, AnAdjacentAttackerIsHitBack) {
   game.SetPlayer(10, 11);
   game.LogIn(10, 10);
   game.PlaceActor(kMonster, 11, 10);
-  game.ServerSends(TestMessage(kCompanion, 31, 0, 100, 10, LE32(0) + LE32(0) + LE32(kMonster) + LE32(1)));
+  game.ServerSends(MerScenario::StruckMessage(100, 10, kMonster));
   game.RunFor(500);
   const auto hits = game.CommandsWithId(3014);
   ASSERT_FALSE(hits.empty());

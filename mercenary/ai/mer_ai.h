@@ -177,6 +177,8 @@ class CMerAI {
   CMerActor* FightTarget();
   // Beside the target: a plain hit when the companion may hit; farther: a free cell beside it, or follow.
   void MeleeApproach(const CMerActor& target);
+  // The melee approach toward the fight target, or follow without one.
+  void FightOrFollow();
   void RecordFailure(int32_t x, int32_t y);
   bool SkippedByRange(const CMerGroundItem& item) const;
   bool SkippedByFailure(const CMerGroundItem& item) const;

@@ -28,17 +28,6 @@ constexpr uint32_t kMonster = 1001;
 constexpr uint32_t kRival = 2000;  // another player
 const char kDismissChat[] = "元神分身受到猛烈攻击，回到你的身体开始沉睡！";
 
-std::string LE32(uint32_t v) {
-  std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-  return out;
-}
-
-// Message 31 about the companion: the maximum HP, the damage, and the attacker.
-std::string Struck(uint16_t max_hp, uint16_t damage, uint32_t attacker) {
-  return TestMessage(kCompanion, 31, 0, max_hp, damage, LE32(0) + LE32(0) + LE32(attacker) + LE32(1));
-}
-
 MerScenario::Options StartingAt(uint32_t tick) {
   MerScenario::Options o;
   o.start_tick = tick;
@@ -61,7 +50,7 @@ TEST(CompanionFrame, ADeadCompanionIsDismissedOnceAMinuteAfterItsDeath) {
     MerScenario game(StartingAt(start));
     game.SetPlayer(11, 10);
     game.LogIn(10, 10);
-    game.ServerSends(TestMessage(kCompanion, 34, 10, 10, 0, LE32(0)));
+    game.ServerSends(TestMessage(kCompanion, 34, 10, 10, 0, mer_testing::TestU32(0)));
     game.Frame();
     ASSERT_TRUE(game.companion().m_btDead);
     ASSERT_EQ(1u, ChatsOf(game, kDismissChat)) << "the death is told in the chat";
@@ -116,7 +105,7 @@ TEST(CompanionFrame, AStrikeMakesTheAttackerTheTargetAndLowHealthSendsTheCompani
     if (c.guarding) game.sys().SetGuardMode(1, 10, 10);
     game.host().options[30] = c.locked;
     if (!c.in_game) game.world().m_btActive = 0;
-    game.ServerSends(Struck(c.max_hp, c.damage, kMonster));
+    game.ServerSends(MerScenario::StruckMessage(c.max_hp, c.damage, kMonster));
     game.Frame();
     EXPECT_EQ(c.dismissed ? 1u : 0u, Dismissals(game));
     EXPECT_EQ(c.dismissed ? 1u : 0u, ChatsOf(game, kDismissChat));
@@ -241,6 +230,32 @@ TEST(CompanionFrame, WhatAPassLetsOutIsLoggedAndTheFrameGoesOn) {
   EXPECT_NE(std::string::npos, log.find("162")) << log;
   EXPECT_NE(std::string::npos, log.find("host fault")) << log;
   game.sys().SetHost(&game.host());
+}
+
+TEST(CompanionFrame, TheHostArmsTheWardWhenTheBagHoldsThePill) {
+  MerScenario game;
+  game.SetPlayer(11, 10);
+  game.LogIn(10, 10);
+  CMerAI& ai = *Mer().ai;
+  game.sys().ArmWardPill();  // slot 40, no pill
+  EXPECT_EQ(0, ai.m_nWardState);
+  CMerItem& pill = game.companion().m_Bag.GetAt(7);
+  pill.m_nMakeIndex = 55;
+  pill.m_strName = "辟邪丹";
+  game.sys().SetHoldValue(2);  // slot 30: only a hold of 0 arms
+  EXPECT_EQ(0, ai.m_nWardState);
+  game.sys().SetHoldValue(0);
+  EXPECT_EQ(1, ai.m_nWardState);
+  ai.m_nWardState = 1200000;  // waiting after a use: not armed again
+  game.sys().ArmWardPill();
+  EXPECT_EQ(1200000, ai.m_nWardState);
+  ai.m_nWardState = 0;
+  game.sys().ArmWardPill();
+  EXPECT_EQ(1, ai.m_nWardState);
+  // The logon starts the supply state afresh: disarmed.
+  game.ServerSends(TestMessage(0, 38409));
+  game.Frame();
+  EXPECT_EQ(0, ai.m_nWardState);
 }
 
 TEST(CompanionFrame, TheCompanionCatchesUpAtTheGamesPace) {

@@ -296,6 +296,33 @@ class RetinueSlots : public ::testing::Test {
     EXPECT_TRUE(mer_testing::PumpUntil([&] { return CallBool(sys_, kIsConnected); }, 10000));
   }
 
+  // Writes the 40 x 40 map "m0", connects, logs the companion (500) in at (10, 10) beside the player at
+  // (11, 10) and ticks until the logon reached the host (slot 5); `more` comes with the logon messages.
+  void LogInBesideThePlayer(mer_testing::AnsweringGameServer* server, mer_testing::MessageWindow* window,
+                            const std::string& more = std::string()) {
+    dir_.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(40, 40, std::vector<uint8_t>(40 * 40, 0)));
+    server->SetCell(10, 10);
+    host_.player_x = 11;
+    host_.player_y = 10;
+    ConnectTo(server->port(), window, "nm");
+    CallSlot(sys_, kSetServerVersion, {1978});
+    CallSlot(sys_, kLogin);
+    server->Send(mer_testing::TestFrame(TestMessage(500, 51, 10, 10, 0, "m")) +
+                 mer_testing::TestFrame(TestMessage(500, 53, 100, 0, 100)) +
+                 mer_testing::TestFrame(TestMessage(0, 38409)) + more);
+    ASSERT_TRUE(mer_testing::PumpUntil(
+        [&] { return std::find(host_.hits.begin(), host_.hits.end(), 5) != host_.hits.end(); }, 10000,
+        [&] { CallSlot(sys_, kTick); }));
+  }
+  // Disconnects, stops the server and releases the managers; the session logged nothing.
+  void EndSession(mer_testing::AnsweringGameServer* server) {
+    CallSlot(sys_, kDisconnect);
+    server->Stop();
+    CallSlot(sys_, kRelease);
+    CallSlot(sys_, kSetHost, {nullptr});
+    EXPECT_FALSE(dir_.Exists("clientexception.log"));
+  }
+
   testing_support::TempDir dir_;
   testing_support::ScopedCurrentDir cwd_;  // the exception log goes one folder up
   HMODULE module_ = nullptr;
@@ -571,24 +598,12 @@ TEST_F(RetinueSlots, CompanionSlotsAreSeenAtTheServerAndTheHost) {
   mer_testing::MessageWindow window(kSocketMessage,
                                     [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
   ASSERT_NE(nullptr, window.handle());
-  dir_.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(40, 40, std::vector<uint8_t>(40 * 40, 0)));
   mer_testing::AnsweringGameServer server;
-  constexpr int32_t kCompanion = 500;
-  server.SetCell(10, 10);
-  host_.player_x = 11;
-  host_.player_y = 10;
   const auto tick = [&] { CallSlot(sys_, kTick); };
   const auto moves = [&] { return server.CountOf(3011) + server.CountOf(3013); };
   const auto settle = [&](uint32_t ms) { mer_testing::PumpUntil([] { return false; }, ms, tick); };
-
-  ConnectTo(server.port(), &window, "nm");
-  CallSlot(sys_, kSetServerVersion, {1978});
-  CallSlot(sys_, kLogin);
-  server.Send(mer_testing::TestFrame(TestMessage(kCompanion, 51, 10, 10, 0, "m")) +
-              mer_testing::TestFrame(TestMessage(kCompanion, 53, 100, 0, 100)) +
-              mer_testing::TestFrame(TestMessage(0, 38409)));
-  ASSERT_TRUE(mer_testing::PumpUntil(
-      [&] { return std::find(host_.hits.begin(), host_.hits.end(), 5) != host_.hits.end(); }, 10000, tick));
+  LogInBesideThePlayer(&server, &window);
+  if (HasFatalFailure()) return;
   CallSlot(sys_, kSetMode, {2});  // stop: only the host's orders move the companion
   settle(200);
   ASSERT_EQ(0u, moves());
@@ -630,12 +645,7 @@ TEST_F(RetinueSlots, CompanionSlotsAreSeenAtTheServerAndTheHost) {
                                       "进入守护模式，守护中心点为（5，6），巡逻范围为7×7！ 128 1535",
                                       "退出守护模式 128 1535"}),
             host_.texts);
-
-  CallSlot(sys_, kDisconnect);
-  server.Stop();
-  CallSlot(sys_, kRelease);
-  CallSlot(sys_, kSetHost, {nullptr});
-  EXPECT_FALSE(dir_.Exists("clientexception.log"));
+  EndSession(&server);
 }
 
 // Slot 26 (the pick-up list afresh from the ground) sends the companion after an item the host has come to
@@ -646,25 +656,15 @@ TEST_F(RetinueSlots, RebuildPickupListWantsWhatTheHostNowWants) {
   mer_testing::MessageWindow window(kSocketMessage,
                                     [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
   ASSERT_NE(nullptr, window.handle());
-  dir_.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(40, 40, std::vector<uint8_t>(40 * 40, 0)));
   mer_testing::AnsweringGameServer server;
-  constexpr int32_t kCompanion = 500;
-  server.SetCell(10, 10);
-  host_.player_x = 11;
-  host_.player_y = 10;
   host_.pick = true;
   const auto tick = [&] { CallSlot(sys_, kTick); };
   const auto settle = [&](uint32_t ms) { mer_testing::PumpUntil([] { return false; }, ms, tick); };
-
-  ConnectTo(server.port(), &window, "nm");
-  CallSlot(sys_, kSetServerVersion, {1978});
-  CallSlot(sys_, kLogin);
-  server.Send(mer_testing::TestFrame(TestMessage(kCompanion, 51, 10, 10, 0, "m")) +
-              mer_testing::TestFrame(TestMessage(kCompanion, 53, 100, 0, 100)) +
-              mer_testing::TestFrame(TestMessage(0, 38409)) +
-              mer_testing::TestFrame(TestMessage(7001, 610, 12, 12, 0, "sword")));  // not wanted yet
+  LogInBesideThePlayer(&server, &window, mer_testing::TestFrame(TestMessage(7001, 610, 12, 12, 0, "sword")));
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(mer_testing::PumpUntil(
-      [&] { return std::find(host_.hits.begin(), host_.hits.end(), 40) != host_.hits.end(); }, 10000, tick));
+      [&] { return std::find(host_.hits.begin(), host_.hits.end(), 40) != host_.hits.end(); }, 10000, tick))
+      << "the item came, not wanted yet";
   settle(300);
   host_.pick_flags = 8;  // the player now wants it
   CallSlot(sys_, kCalcEquipStats);
@@ -674,12 +674,7 @@ TEST_F(RetinueSlots, RebuildPickupListWantsWhatTheHostNowWants) {
   CallSlot(sys_, kRebuildPickupList);
   EXPECT_TRUE(mer_testing::PumpUntil([&] { return server.CountOf(1001) > 0; }, 10000, tick))
       << "frames:" << Describe(server.Frames());
-
-  CallSlot(sys_, kDisconnect);
-  server.Stop();
-  CallSlot(sys_, kRelease);
-  CallSlot(sys_, kSetHost, {nullptr});
-  EXPECT_FALSE(dir_.Exists("clientexception.log"));
+  EndSession(&server);
 }
 
 TEST_F(RetinueSlots, UnloadingWithLiveManagersIsClean) {

@@ -69,12 +69,6 @@ inline bool NearTheLoop(int32_t x, int32_t y) {
   return in_x && in_y && !inner;
 }
 
-inline std::string LE32(uint32_t v) {
-  std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-  return out;
-}
-
 class CompanionGame {
  public:
   CompanionGame(Setting setting, int32_t actors) : setting_(setting), game_(Options()), rng_(1978) {
@@ -115,7 +109,7 @@ class CompanionGame {
       const size_t hits = game_.CommandsWithId(3014).size();
       if (hits >= next_kill_) {
         // The foe dies (message 34) and the next one comes.
-        game_.ServerSends(mer_testing::TestMessage(static_cast<int32_t>(foe_), 34, 0, 0, 0, LE32(kMonsterLooks)));
+        game_.ServerSends(mer_testing::TestMessage(static_cast<int32_t>(foe_), 34, 0, 0, 0, mer_testing::TestU32(kMonsterLooks)));
         ++kills_;
         NextFoe();
       }
@@ -181,8 +175,7 @@ class CompanionGame {
     }
     foe_ = kFirstFoe + kills_;
     game_.PlaceActor(foe_, x, y, kMonsterLooks, "wolf");
-    game_.ServerSends(mer_testing::TestMessage(static_cast<int32_t>(MerScenario::kCompanionId), 31, 0, 100, 0,
-                                               LE32(0) + LE32(0) + LE32(foe_) + LE32(kills_ + 1)));
+    game_.ServerSends(MerScenario::StruckMessage(100, 0, foe_, kills_ + 1));
     next_kill_ = game_.CommandsWithId(3014).size() + kHitsPerFoe;
   }
 

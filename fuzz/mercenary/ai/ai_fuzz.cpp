@@ -7,9 +7,6 @@
 // call may give; at the end the scratch grid must hold the map again, and nothing may reach the exception
 // log.
 // The map file lies in a temporary folder, the working directory while an input runs.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,79 +16,28 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/mercenary/movement/game_ground.h"
 #include "mercenary/ai/mer_ai.h"
 #include "mercenary/control/mer_control.h"
 #include "mercenary/host/mer_clock.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/map/mer_map.h"
-#include "mercenary/map/testing/map_file_builder.h"
 #include "mercenary/movement/mer_sys_mgr.h"
 #include "mercenary/testing/fake_mer_host.h"
 #include "mercenary/world/mer_world.h"
 
 namespace {
 
+using game_ground::Check;
+using game_ground::Program;
+
 constexpr int32_t kSide = 48;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+std::vector<uint8_t> SomeRock() {
+  std::vector<uint8_t> cells(kSide * kSide, 0);
+  for (size_t i = 0; i < cells.size(); i += 11) cells[i] = 0x01;
+  return cells;
 }
-
-struct Ticks : MerTickSource {
-  uint32_t now = 0;
-  uint32_t NowMs() override { return now; }
-};
-
-// The fake host without its call record (a long input would grow it) and with settable answers.
-class Host : public FakeMerHost {
- public:
-  const char* GetMapFileName(const char*) override { return "f"; }
-  void ShowNotice(const char*, int32_t, int32_t, int32_t) override {}
-  void ShowChat(const char*, int32_t) override {}
-  void OnLogout(int32_t, int32_t) override {}
-};
-
-struct Harness {
-  Harness() {
-    char folder[] = "/tmp/mer-ai-XXXXXX";
-    Check(mkdtemp(folder) != nullptr);
-    const std::string root = folder;
-    for (const char* sub : {"/Data", "/Data/map", "/Data/config", "/client"}) Check(mkdir((root + sub).c_str(), 0700) == 0);
-    std::vector<uint8_t> cells(kSide * kSide, 0);
-    for (size_t i = 0; i < cells.size(); i += 11) cells[i] = 0x01;
-    const std::string bytes = map_files::NmpFile5(kSide, kSide, cells);
-    std::FILE* file = std::fopen((root + "/Data/map/f-3d.nmp").c_str(), "wb");
-    Check(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    std::fclose(file);
-    Check(chdir((root + "/client").c_str()) == 0);
-    std::fprintf(stderr, "ai fuzz: working folder %s/client\n", root.c_str());
-    host.player_name = "me";
-    host.player_id = 900;
-    Mer().host = &host;
-    SetMerTickSource(&ticks);
-    map = std::make_unique<CMerMap>();
-    Mer().map = map.get();
-    Check(map->LoadMap("start"));
-  }
-  Host host;
-  Ticks ticks;
-  std::unique_ptr<CMerMap> map;
-  CMerControl control;  // without a connection: the commands go nowhere
-};
-
-class Program {
- public:
-  Program(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool More() const { return at_ < size_; }
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  int32_t Coord() { return static_cast<int32_t>(Byte() % 84) - 3; }  // off, on and 30 cells past the map
-  uint32_t Word() { return Byte() | Byte() << 8 | Byte() << 16 | static_cast<uint32_t>(Byte()) << 24; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
 
 const char* const kActorNames[] = {"wolf", "wolf(me)", "树", "树(other)", "rat(mate)", "卫士"};
 const char* const kItemNames[] = {"金币", "剑", "鹤嘴锄"};
@@ -101,7 +47,7 @@ const uint32_t kLooks[] = {20, 0, 50, 254, 230, 124};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness harness;
+  static game_ground::Harness harness("mer-ai", kSide, SomeRock());
   harness.host.calls.clear();
   Program in(data, size);
   harness.map->LoadMap("again");
@@ -255,21 +201,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       default:
-        me.m_nX = in.Coord();
-        me.m_nY = in.Coord();
-        harness.host.player_x = in.Coord();
-        harness.host.player_y = in.Coord();
+        game_ground::PlaceCompanionAndPlayer(in, &me, &harness.host);
         break;
     }
     Check(ai->CountPickups() <= static_cast<int32_t>(ai->m_PickupList.size()));
     // The world may have been reset by a dismissal: the companion's record is then empty.
     if (me.m_dwId == 0) me.m_dwId = 500;
   }
-  // The AI's searches were all put back: the scratch is the map again.
-  const size_t cells = static_cast<size_t>(kSide) * kSide;
-  const uint8_t* restored = harness.map->RestoreScratch();
-  const std::vector<uint8_t> pieces(restored, restored + cells);
-  Check(std::equal(pieces.begin(), pieces.end(), harness.map->CopyGrid()));
+  game_ground::CheckScratchIsTheMap(harness.map.get());
   Check(std::fopen("../clientexception.log", "rb") == nullptr);
   p.ai = nullptr;
   ai.reset();
