@@ -4,8 +4,6 @@
 // the enchant values with their thresholds.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -13,6 +11,7 @@
 
 #include "mercenary/control/world_messages_test_fixture.h"
 #include "mercenary/records/record_bytes_for_test.h"
+#include "mercenary/testing/item_lists.h"
 
 namespace world_messages {
 namespace {
@@ -28,21 +27,11 @@ constexpr int32_t kChat = 14591;
 constexpr int32_t kNoticeFlags = 128;
 const int32_t kRaised = static_cast<int32_t>(0xff00ff00u);
 
-// An item wire record of the 1920 layout (68 bytes; the first 52 are the older layout).
-std::string Wire(const std::string& name, int32_t make_index, int kind = 0, int shape = 0, int dura = 0) {
-  RecordBytes r = ItemWire(name, make_index);
-  r.U8(15, static_cast<uint8_t>(kind)).U8(16, static_cast<uint8_t>(shape)).U16(48, static_cast<uint16_t>(dura));
-  r.U16(50, static_cast<uint16_t>(dura));
-  return std::string(reinterpret_cast<const char*>(r.data()), r.size());
-}
+using mer_testing::Deflate;
+using mer_testing::EquipEntry;
 
-std::string Deflate(const std::string& bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
-  EXPECT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                            static_cast<uLong>(bytes.size()), 9));
-  out.resize(size);
-  return out;
+std::string Wire(const std::string& name, int32_t make_index, int kind = 0, int shape = 0, int dura = 0) {
+  return mer_testing::ItemRecord(name, make_index, kind, shape, dura);
 }
 
 // An add-on block of 40 bytes for an item, with its grade and enchant value.
@@ -240,7 +229,7 @@ TEST_F(ItemMessagesTest, TheWholeEquipment) {
   const std::string helmet = Wire("盔", 71), ring = Wire("戒", 72);
   std::string ring_raised = ring;
   ring_raised[58] = 0x20;  // attribute 0
-  const auto entry = [](uint8_t slot, const std::string& record) { return std::string{static_cast<char>(slot), 0} + record; };
+  const auto entry = EquipEntry;
   struct Case {
     const char* name;
     std::string body;
