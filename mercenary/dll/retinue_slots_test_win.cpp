@@ -4,8 +4,9 @@
 // the slot pops exactly the argument bytes of its list (the thiscall callee cleans the stack), so slots of
 // other argument lists cannot trade places unseen; slots of one argument list are told apart by what they
 // do, each called where the others would do something else. Slots whose body does nothing the host can
-// see yet (they wait for the AI or the attribute view) are walked too: right arguments, nothing sent, no
-// host call. Records the host hands over are built here from the documented offsets.
+// see yet (they wait for the AI) are walked too: right arguments, nothing sent, no host call. The attribute
+// view of slot 39 is walked the same way, slot by slot. Records the host hands over are built here from the
+// documented offsets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -565,8 +566,8 @@ std::string Describe(const std::vector<mer_testing::SentFrame>& frames) {
 // 10 (a move order) moves where 13 (a bag slot) would not; 29 (pause) stops a move where 20, 22, 27 and 32
 // would not; 20 (the mode) decides what 19 (the mode key) announces next; 18 (recall) sends 3079 far from the
 // player where 19 would announce a mode near him and 18 does nothing; 28 (guard mode) shows its notices.
-// Slots 26, 35 and 40 have nothing to show the host yet: 35 colours the companion's attributes, which only the
-// attribute view reads, and 26 and 40 belong to the AI.
+// Slots 26 and 40 have nothing to show the host yet: they belong to the AI. Slot 35 is seen through the
+// attribute view (CharacterSlotsByNumber).
 TEST_F(RetinueSlots, CompanionSlotsAreSeenAtTheServerAndTheHost) {
   mer_testing::MessageWindow window(kSocketMessage,
                                     [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
