@@ -191,6 +191,8 @@ TEST_F(TokenFlowTest, AMissingChannelSendsNoRequest) {
       << "xl without its channel goes to the unreachable address";
   EXPECT_EQ(std::vector<std::string>{"0:xl"}, sink_.Calls());
   EXPECT_TRUE(Requests().empty());
+  const std::string unreachable = Veldra::config::kUnreachableAddress;
+  EXPECT_NE(std::string::npos, unreachable.find(".invalid/")) << "a host nobody can register";
 }
 
 TEST_F(TokenFlowTest, TheFlowsTakeTheirNonceAndTimeFromTheGivenSources) {
