@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "login/net/http_get_win.h"
+#include "login/net/library_thread_win.h"
 
 namespace Veldra {
 namespace {
@@ -61,16 +62,8 @@ bool StartTokenWorker(std::shared_ptr<TokenHandOver> hand_over, uint32_t id, Tok
   param->job = std::move(job);
   param->window = window;
   param->message = message;
-  // Taken before the thread exists, so the library cannot go between the start and the thread's first step.
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&TokenWorkerProc),
-                          &param->module)) {
-    param->module = nullptr;
-  }
-  const HANDLE started = CreateThread(nullptr, 0, &TokenWorkerProc, param.get(), 0, nullptr);
-  if (!started) {
-    if (param->module) FreeLibrary(param->module);
-    return false;
-  }
+  const HANDLE started = StartLibraryThread(&TokenWorkerProc, param.get(), &param->module);
+  if (!started) return false;
   param.release();
   *thread = started;
   return true;
