@@ -70,6 +70,20 @@ inline constexpr char kKuaiwanPartnerId[] = "xqo";
 // "vg": the local test page on a local web server.
 inline constexpr char kVgameTestPage[] = "http://127.0.0.1/login/login.html";
 
+// "kx" and "xl": the partners' request-token endpoints (plain HTTP, path "/oauth/request_token"), asked before
+// their login page opens; without a token the browser dialog is sent to the unreachable address, whose host
+// can never resolve (".invalid"), so its navigation error ends the login in the own-account route.
+inline constexpr char kKaixinRequestTokenEndpoint[] = "http://api.kaixin001.example/oauth/request_token";
+inline constexpr char kSinaRequestTokenEndpoint[] = "http://api.sina.example/oauth/request_token";
+inline constexpr char kUnreachableAddress[] = "http://login.veldra.invalid/";
+// The GET helper's user agent and its connect, send and receive time-outs.
+inline constexpr char kHttpGetUserAgent[] = "KvraGetHttpReq";
+inline constexpr unsigned kHttpGetTimeoutMs = 10000;
+
+// The chooser's page and the wait dialog's picture, under the current directory.
+inline constexpr char kChooserPage[] = "\\web\\index.html";
+inline constexpr char kWaitPicture[] = ".\\web\\images\\waitinfo.bmp";
+
 // Where clearing a partner's cookies reports that the browser session could not be ended ("err=<code>").
 inline constexpr char kClearSessionLog[] = "c:\\clearsession.txt";
 

@@ -1,5 +1,6 @@
 // The module started over a host window with the browser double in place of the web browser, a channel file
-// for every partner and launcher parameters, as the partner routes and the browser dialog meet them.
+// for every partner and launcher parameters, as the partner routes and the browser dialog meet them. The
+// request-token flows ask a loopback server (404 unless a test gives a reply) with the system's sources.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "login/testing/browser_double_scope_win.h"
 #include "login/testing/host_window_win.h"
 #include "login/testing/recording_sink.h"
+#include "runtime/testing/loopback_http_server_win.h"
 #include "testing/temp_dir.h"
 #include "webctrl/testing/browser_double_win.h"
 
@@ -49,18 +51,29 @@ class PartnerLoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(scope_.ready());
+    ASSERT_NE(0, token_server_.port());
     dir_.Write("Oauth.xml", PartnerChannels());
     dir_.Write("Corvane.ini", "[LoginMode]\r\nLoginServer=7\r\nPlatForm=pc\r\nOtherPost=a=b\r\n");
+    ASSERT_NO_FATAL_FAILURE(Restart());
+  }
+  // A fresh module over the files as they are now.
+  void Restart() {
+    Veldra::CVeldra::Release();
     module_ = Veldra::CVeldra::GetOrCreate();
     ASSERT_NE(nullptr, module_);
     ASSERT_TRUE(module_->SetSink(reinterpret_cast<IVeldraSink*>(&sink_)));
+    ASSERT_NO_FATAL_FAILURE(Start());
+  }
+  // IVeldra::Init (again: a new set of dialogs and settings; the channels read before stay), the browser
+  // dialog's browser with its page, and the request-token endpoints on the loopback server.
+  void Start() {
     ASSERT_TRUE(module_->Init(host_.hwnd(), 0));
     ASSERT_NE(nullptr, oauth());
     ASSERT_NE(nullptr, chooser());
-    for (const auto& browser : scope_.browsers().browsers()) {
-      if (browser->window() && GetParent(browser->window()->hwnd()) == oauth()->hwnd()) browser_ = browser.get();
-    }
+    browser_ = BrowserIn(oauth()->hwnd());
+    chooser_browser_ = BrowserIn(chooser()->hwnd());
     ASSERT_NE(nullptr, browser_) << "the browser dialog embeds a browser of the double";
+    ASSERT_NE(nullptr, chooser_browser_) << "so does the chooser";
     document_ = browser_double::FakeDocument::Create();
     body_ = document_->AddElement(L"body");
     document_->SetBody(body_);
@@ -68,7 +81,18 @@ class PartnerLoginTest : public ::testing::Test {
     document_->SetDocumentElement(root_);
     body_->SetScrollSize(301, 201);
     browser_->SetDocument(document_.get());
+    Veldra::TokenFlowSettings settings = Veldra::DefaultTokenFlowSettings();
+    settings.kaixin_endpoint = token_server_.Url("/kaixin/oauth/request_token");
+    settings.sina_endpoint = token_server_.Url("/sina/oauth/request_token");
+    chooser()->SetTokenFlowSettings(settings);
     sink_.Clear();
+  }
+  browser_double::FakeBrowser* BrowserIn(HWND dialog) const {
+    browser_double::FakeBrowser* found = nullptr;
+    for (const auto& browser : scope_.browsers().browsers()) {
+      if (browser->window() && GetParent(browser->window()->hwnd()) == dialog) found = browser.get();
+    }
+    return found;
   }
   void TearDown() override {
     Veldra::CVeldra::Release();
@@ -86,22 +110,25 @@ class PartnerLoginTest : public ::testing::Test {
     return value;
   }
   // The addresses the browser dialog went to after its start page, as ANSI text.
-  std::vector<std::string> Navigations() const {
+  std::vector<std::string> Navigations() const { return NavigationsOf(browser_, 1); }
+  static std::vector<std::string> NavigationsOf(const browser_double::FakeBrowser* browser, size_t first) {
     std::vector<std::string> out;
-    for (size_t i = 1; i < browser_->navigations().size(); ++i) {
-      out.push_back(util::WideToAnsi(browser_->navigations()[i].data(), browser_->navigations()[i].size()));
+    for (size_t i = first; i < browser->navigations().size(); ++i) {
+      out.push_back(util::WideToAnsi(browser->navigations()[i].data(), browser->navigations()[i].size()));
     }
     return out;
   }
   bool OauthVisible() const { return IsWindowVisible(oauth()->hwnd()) != FALSE; }
 
+  runtime_testing::LoopbackHttpServer token_server_;
   BrowserDoubleScope scope_;
   testing_support::TempDir dir_;
   testing_support::ScopedCurrentDir cwd_{dir_.path()};
   HostWindow host_{100, 60, 801, 450};
   RecordingSink sink_;
   Veldra::CVeldra* module_ = nullptr;
-  browser_double::FakeBrowser* browser_ = nullptr;
+  browser_double::FakeBrowser* browser_ = nullptr;          // the browser dialog's
+  browser_double::FakeBrowser* chooser_browser_ = nullptr;  // the chooser's
   util::ComRef<browser_double::FakeDocument> document_;
   browser_double::FakeElement* body_ = nullptr;
   browser_double::FakeElement* root_ = nullptr;

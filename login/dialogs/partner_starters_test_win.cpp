@@ -1,5 +1,5 @@
 // The route starters over the module and the browser double: what each route opens, records and reports, the
-// busy guard, a missing channel, and the own-account fall-back.
+// busy guard, a missing channel, and the own-account fall-back (the request-token routes: token_flows_test).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,8 +52,6 @@ const StarterCase kStarters[] = {
     {"oa opens nothing and hides the dialog", &CMoreLoginDlg::OnLoginOA, nullptr, "oa", "oa", false},
     {"yy opens nothing and leaves the dialog as it was", &CMoreLoginDlg::OnLoginYY, nullptr, "yy", "yy", true},
     {"gd without its channel ends after recording", &CMoreLoginDlg::OnLoginGddx, nullptr, "gd", nullptr, false},
-    {"xl waits for its request token", &CMoreLoginDlg::OnLoginSina, nullptr, "<missing>", nullptr, false},
-    {"kx waits for its request token", &CMoreLoginDlg::OnLoginKaixin, nullptr, "<missing>", nullptr, false},
 };
 
 TEST_F(PartnerLoginTest, EachStarterOpensRecordsAndReportsItsRoute) {

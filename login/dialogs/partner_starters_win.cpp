@@ -34,7 +34,9 @@ class RouteRun {
       case 'Y': module->ShowOpenId(true); return true;
       case 'W': module->wait_dlg().Show(SW_HIDE); return true;
       case 'X': module->Show(0, SW_HIDE); return true;
-      default: return true;  // 'O': the request-token flow is not built yet
+      case 'Q': chooser_->StartOAuthThread(std::string(route_.channel)); return true;
+      case 'T': chooser_->RequestKaixinToken(); return true;
+      default: return true;
     }
   }
 

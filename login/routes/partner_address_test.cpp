@@ -101,7 +101,7 @@ TEST(PartnerRoutes, EveryRouteOfTheLoginTypesAndTheChooserPageIsThere) {
     EXPECT_EQ(want.form, route->address);
     EXPECT_EQ(want.guarded, Veldra::IsBusyGuarded(*route));
     for (const char step : route->steps) {
-      EXPECT_NE(std::string_view::npos, std::string_view("GHhBCKNSVIYWXO").find(step)) << step;
+      EXPECT_NE(std::string_view::npos, std::string_view("GHhBCKNSVIYWXTQ").find(step)) << step;
     }
   }
   EXPECT_EQ(nullptr, Veldra::FindPartnerRoute("17"));

@@ -11,9 +11,9 @@ using C = CodeAcceptance;
 
 const PartnerRoute kRoutes[] = {
     // type  element channel    reported steps     address        cookie     accepted at
-    {"xl",  "xl",  "sina",    "xl",  "GO",      A::kNone,      "",        C::kPartnerDomain, config::kSinaDomain},
+    {"xl",  "xl",  "sina",    "xl",  "GBQS",    A::kNone,      "",        C::kPartnerDomain, config::kSinaDomain},
     {"xy",  "xy",  "xunyou",  "xy",  "GHBCNS",  A::kAppKey,    "",        C::kChannelRedirect, ""},
-    {"kx",  "kx",  "kaixin",  "kx",  "GO",      A::kNone,      "",        C::kPartnerDomain, config::kKaixinDomain},
+    {"kx",  "kx",  "kaixin",  "kx",  "GT",      A::kNone,      "",        C::kPartnerDomain, config::kKaixinDomain},
     {"rr",  "rr",  "",        "rr",  "GHKBNS",  A::kRenren,    "renren",  C::kFixedPage, config::kRenrenSuccessPage},
     {"oa",  "zr",  "",        "oa",  "GHSIWX",  A::kNone,      "",        C::kNowhere, ""},
     {"ww",  "ww",  "17173",   "17",  "HCNSV",   A::kAppKey,    "",        C::kChannelRedirect, ""},

@@ -32,7 +32,8 @@ enum class CodeAcceptance {
 //   I  IVeldra::ShowOpenId(false)
 //   Y  the voice SDK's open-id window over the host window, when the SDK is loaded
 //   W  the wait dialog is hidden;  X  the browser dialog is hidden
-//   O  the request-token flow of the route's partner (its requests are not built yet: nothing happens)
+//   T  "kx": the whole request-token flow on this thread (CMoreLoginDlg::RequestKaixinToken)
+//   Q  "xl": the request-token worker for the route's channel (CMoreLoginDlg::StartOAuthThread)
 struct PartnerRoute {
   std::string_view type;        // key of the login-type table ("gd" is reachable from the chooser page only)
   std::string_view element;     // the chooser page element that runs it

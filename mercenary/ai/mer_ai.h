@@ -16,6 +16,7 @@
 class CMerActor;
 class CMerCharacter;
 class CMerGroundItem;
+class CMerItem;
 
 // What ChooseTask decides.
 enum EMerTask : int32_t {
@@ -152,8 +153,13 @@ class CMerAI {
   void UseMPPotion();
   void UseHealPotion();
   void UseWard();
-  // A disarmed ward is armed when the bag holds the ward pill ("辟邪丹"): IMSys slots 30 and 40.
+  // A disarmed ward is armed when the bag holds the ward pill ("辟邪丹"): IMSys slots 30 and 40 and the
+  // bag messages.
   void ArmWardPill();
+  // The ward's state as a message sets it (a failed use of the pill tries again after that many ms).
+  void SetWardState(int32_t state) { m_nWardState = state; }
+  // The durability message's check of a worn item, before the new value is stored.
+  void CheckItemWear(CMerItem* item, int32_t slot, int32_t durability);
 
   // --- state, in the order of the record ---
   std::list<int32_t> m_PickupList;  // make-indexes of ground items worth picking up, in arrival order

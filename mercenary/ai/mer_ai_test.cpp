@@ -15,6 +15,7 @@
 #include "mercenary/map/mer_map.h"
 #include "mercenary/movement/mer_sys_mgr.h"
 #include "mercenary/testing/mer_scenario.h"
+#include "mercenary/testing/item_lists.h"
 #include "mercenary/testing/mer_test_codec.h"
 #include "mercenary/world/mer_world.h"
 
@@ -256,6 +257,33 @@ TEST(CompanionFrame, TheHostArmsTheWardWhenTheBagHoldsThePill) {
   game.ServerSends(TestMessage(0, 38409));
   game.Frame();
   EXPECT_EQ(0, ai.m_nWardState);
+}
+
+TEST(CompanionFrame, TheItemMessagesReachTheAI) {
+  MerScenario game;
+  game.SetPlayer(11, 10);
+  game.LogIn(10, 10);
+  CMerAI& ai = *Mer().ai;
+  // 200: the ward pill comes into the bag and arms the ward.
+  game.ServerSends(TestMessage(0, 200, 0, 0, 0, mer_testing::ItemRecord("辟邪丹", 55)));
+  game.Frame();
+  EXPECT_EQ(1, ai.m_nWardState);
+  // 636: its use was refused; the ward tries again after 1,000 ms.
+  const int32_t bag = game.companion().m_Bag.FindIndexByName("辟邪丹");
+  ASSERT_GE(bag, 0);
+  game.companion().m_ItemSlotA.CopyFrom(game.companion().m_Bag.GetAt(bag));
+  game.companion().m_ItemSlotA.m_nBagIndex = bag;
+  game.world().m_nItemInUse = 55;
+  game.ServerSends(TestMessage(0, 636));
+  game.Frame();
+  EXPECT_EQ(1000, ai.m_nWardState);
+  // 600: a drop answered settles a pending pick-up.
+  ai.m_btPending = 1;
+  ai.m_nPickupId = 9;
+  game.ServerSends(TestMessage(0, 600));
+  game.Frame();
+  EXPECT_EQ(0, ai.m_btPending);
+  EXPECT_EQ(0, ai.m_nPickupId);
 }
 
 TEST(CompanionFrame, TheCompanionCatchesUpAtTheGamesPace) {

@@ -1,5 +1,5 @@
-// Auto-supply: the companion's potions and its ward. The potion rules and the ward's use are not built
-// yet: those steps do nothing. The ward's arming by the host is.
+// Auto-supply: the companion's potions, its ward and the wear warnings. The potion rules, the ward's use and
+// the warnings are not built yet: those steps do nothing. The ward's arming is.
 #include "mercenary/ai/mer_ai.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/world/mer_world.h"
@@ -19,6 +19,9 @@ void CMerAI::UseHealPotion() {}
 
 // The ward pill on its two maps comes here.
 void CMerAI::UseWard() {}
+
+// The chat lines warning of worn equipment and used-up talismans and poisons come here.
+void CMerAI::CheckItemWear(CMerItem*, int32_t, int32_t) {}
 
 void CMerAI::ArmWardPill() {
   const CMerWorld* world = Mer().world;

@@ -51,4 +51,20 @@ void ResetState() {
   if (Mer().ai) Mer().ai->ResetState();
 }
 
+void ClearPending() {
+  if (Mer().ai) Mer().ai->ClearPending();
+}
+
+void CheckItemWear(CMerItem* item, int32_t slot, int32_t durability) {
+  if (Mer().ai) Mer().ai->CheckItemWear(item, slot, durability);
+}
+
+void ArmWardPill() {
+  if (Mer().ai) Mer().ai->ArmWardPill();
+}
+
+void SetWardState(int32_t state) {
+  if (Mer().ai) Mer().ai->SetWardState(state);
+}
+
 }  // namespace mer_calls
