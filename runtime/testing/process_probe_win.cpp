@@ -105,11 +105,16 @@ std::set<DWORD> ThreadIds() {
   return ids;
 }
 
-int Unload() {
+// The test DLL beside this program.
+std::string SingletonDllPath() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string dll(path);
-  dll = dll.substr(0, dll.find_last_of("\\/") + 1) + "runtime_singleton_dll.dll";
+  const std::string self(path);
+  return self.substr(0, self.find_last_of("\\/") + 1) + "runtime_singleton_dll.dll";
+}
+
+int Unload() {
+  const std::string dll = SingletonDllPath();
   const std::set<DWORD> before = ThreadIds();
   HMODULE module = LoadLibraryA(dll.c_str());
   if (!module) {
@@ -124,6 +129,25 @@ int Unload() {
   Say(stop() >= 1 ? "timer ran" : "timer never ran");
   Say(FreeLibrary(module) ? "freed" : "not freed");
   Say(GetModuleHandleA("runtime_singleton_dll.dll") ? "still loaded" : "unloaded");
+  size_t left = 0;
+  for (DWORD id : ThreadIds()) left += before.count(id) ? 0 : 1;
+  Say("threads left " + std::to_string(left));
+  return 0;
+}
+
+// Unloads the library while two of its worker threads run; its static objects collect them under the loader
+// lock, where a thread that has left its procedure cannot finish its exit.
+int UnloadRunning() {
+  const std::string dll = SingletonDllPath();
+  const std::set<DWORD> before = ThreadIds();
+  HMODULE module = LoadLibraryA(dll.c_str());
+  auto leave = module ? reinterpret_cast<int (*)()>(GetProcAddress(module, "ProbeLeaveWorkers")) : nullptr;
+  if (!leave) return 2;
+  if (!leave()) Say("workers not running");
+  const DWORD start = GetTickCount();
+  Say(FreeLibrary(module) ? "freed" : "not freed");
+  const DWORD elapsed = GetTickCount() - start;
+  Say(elapsed < 1000 ? "within a second" : "took " + std::to_string(elapsed) + " ms");
   size_t left = 0;
   for (DWORD id : ThreadIds()) left += before.count(id) ? 0 : 1;
   Say("threads left " + std::to_string(left));
@@ -160,6 +184,7 @@ int main(int argc, char** argv) {
   else if (scenario == "dead-reference") DeadReference();
   else if (scenario == "recreate") Recreate();
   else if (scenario == "unload") return Unload();
+  else if (scenario == "unload-running") return UnloadRunning();
   else if (scenario == "first-throw") FirstThrow();
   else if (scenario == "factory") Factory();
   else return 3;

@@ -45,6 +45,10 @@ TEST(SingletonDll, UnloadsWithItsTimersStoppedAndLeavesNoThread) {
               RunProbe("unload"));
 }
 
+TEST(SingletonDll, UnloadsWithinASecondWhileItsWorkersRunAndLeavesNoThread) {
+  ExpectLines({"freed", "within a second", "threads left 0"}, RunProbe("unload-running"));
+}
+
 TEST(CatchBlock, ReportsTheLastErrorEvenOfAProgramsFirstException) {
   const DebugCapture run = RunProbe("first-throw");
   ASSERT_TRUE(run.started);
