@@ -6,6 +6,8 @@
 //   unload          loading and freeing the test DLL returns and leaves none of its threads
 //   first-throw     the catch-all reports the last error of the first exception this program throws
 //   factory         an object factory asked for after its exit destruction is a fresh one
+//   destroy-at-exit a destroy-at-exit singleton destroyed on request is built anew and destroyed at exit
+//   unload-running  freeing the test DLL while its workers run, within a second, leaving none of its threads
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "common/windows_lean.h"
 #include <tlhelp32.h>
 
+#include "runtime/core/design_patten/creator/destroy_at_exit_singleton_win.h"
 #include "runtime/core/design_patten/creator/lifetime.h"
 #include "runtime/core/design_patten/creator/object_factory_win.h"
 #include "runtime/core/design_patten/creator/recreating_singleton_win.h"
@@ -74,6 +77,28 @@ void Recreate() {
   });
   CountedSingleton::Instance();
   CountedSingleton::Instance();
+}
+
+// Asks for itself while it is built and while it dies: the singleton answers null instead of recursing.
+struct Held;
+typedef creator::CDestroyAtExitSingleton<Held> HeldSingleton;
+int g_held = 0;
+struct Held {
+  Held() : number(++g_held) {
+    Say("make " + std::to_string(number) + (HeldSingleton::Instance() ? ", inner built" : ", inner null"));
+  }
+  ~Held() { Say("kill " + std::to_string(number) + (HeldSingleton::Instance() ? ", inner built" : ", inner null")); }
+  int number;
+};
+
+void DestroyAtExit() {
+  std::atexit([] { Say(HeldSingleton::WasDestroyed() ? "destroyed at exit" : "alive at exit"); });
+  Held* first = HeldSingleton::Instance();
+  Say(first == HeldSingleton::Instance() ? "one instance" : "two instances");
+  HeldSingleton::Destroy();
+  HeldSingleton::Destroy();
+  Say(HeldSingleton::Peek() == nullptr && HeldSingleton::WasDestroyed() ? "destroyed" : "still there");
+  HeldSingleton::Instance();
 }
 
 struct Product {
@@ -187,6 +212,7 @@ int main(int argc, char** argv) {
   else if (scenario == "unload-running") return UnloadRunning();
   else if (scenario == "first-throw") FirstThrow();
   else if (scenario == "factory") Factory();
+  else if (scenario == "destroy-at-exit") DestroyAtExit();
   else return 3;
   return 0;
 }
