@@ -383,7 +383,9 @@ TEST_F(ServiceConfig, ClearingTheCallbackWaitsForADeliveryUnderWayAndEndsTheDeli
   WriteIni(inspect + "[Service.DebugConfig]\r\nAvailable=1\r\nMode=Async\r\n");
   ASSERT_TRUE(callback.WaitForCalls(2, 3000)) << "the watch thread did not deliver";
   {
-    runtime_testing::BackgroundCall clearing([&] { agent.GetLogConfig()->ClearCallBack(); });
+    RecordingCallback other;
+    agent.GetLogConfig()->ClearCallBack(&other);  // not the one registered: nothing changes
+    runtime_testing::BackgroundCall clearing([&] { agent.GetLogConfig()->ClearCallBack(&callback); });
     EXPECT_FALSE(clearing.WaitDone(300)) << "cleared while a delivery was under way";
     callback.Release();
     EXPECT_TRUE(clearing.WaitDone(3000));

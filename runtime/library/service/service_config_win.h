@@ -57,12 +57,14 @@ class CServiceConfigFake : public IServiceConfig<Section> {
     m_pCallBack.store(pCallBack);
     return this->InspectConfig();
   }
-  // Forgets the callback under the lock every delivery holds: once this returns, no delivery to it runs or
-  // starts. Called on a delivering thread (from inside the callback), it takes effect after that delivery.
-  void ClearCallBack() {
+  // Forgets `pCallBack` when it is the callback registered, under the lock every delivery holds: once this
+  // returns, no delivery to it runs or starts. Called on a delivering thread (from inside the callback), it
+  // takes effect after that delivery.
+  void ClearCallBack(IServiceConfigCallBack* pCallBack) {
     GuardType inspecting(&m_InspectLock);
     inspecting.Lock();
-    m_pCallBack.store(nullptr);
+    IServiceConfigCallBack* expected = pCallBack;
+    m_pCallBack.compare_exchange_strong(expected, nullptr);
   }
   // "m_iAvailable" 1, "m_iConfigSyncSpan" 2, "m_iMaxOperatorThread" 3, "m_dwSleep" 4.
   int32_t InitSync() override {
