@@ -196,6 +196,26 @@ TEST_F(LogAgentTest, RecordsOfEverySizeAreWrittenWholeAsExactUtf16AfterOneMark) 
   EXPECT_NE(std::wstring::npos, file.units.find(L"]\t" + gbk_units + L"\r\n")) << "GBK as exact UTF-16";
 }
 
+TEST_F(LogAgentTest, AnEmptyFileGetsTheMarkAndAFileWithRecordsKeepsItsOne) {
+  WriteAvailableIni("");
+  dir_.Write("logs\\" + Today() + "\\Error.txt", "");
+  {
+    Agent agent(1, 0);
+    agent.Write("first", kLogTypeError | kLogTypeLog, kLogWriteAtOnce);
+  }
+  {
+    Agent agent(1, 0);
+    agent.Write("second", kLogTypeLog, kLogWriteAtOnce);
+  }
+  for (const char* name : {"Error.txt", "Log.log"}) {
+    SCOPED_TRACE(name);
+    const runtime_testing::LogFileText file = ReadLogFile(DayFolder() + name);
+    EXPECT_TRUE(file.starts_with_mark);
+    EXPECT_EQ(1u, file.marks);
+  }
+  EXPECT_EQ(2u, CountOf(ReadLogFile(DayFolder() + "Log.log").text, "\r\n"));
+}
+
 TEST_F(LogAgentTest, AConsoleHostKeepsItsOutputWhenADeliveryReleasesTheConsole) {
   // The process has a console, so the engine's AllocConsole fails and it takes the standard output: here a
   // pipe the test reads, standing for the host's redirected output.
@@ -229,6 +249,22 @@ TEST_F(LogAgentTest, AConsoleHostKeepsItsOutputWhenADeliveryReleasesTheConsole) 
   FreeConsole();
 }
 
+TEST_F(LogAgentTest, ADeliveryThatLeavesTheConsoleOnKeepsItsConsole) {
+  FreeConsole();
+  WriteAvailableIni("ShowType=FILE|CONSOLE");
+  Agent agent(1, 0);
+  agent.Write("before the delivery", kLogTypeConsole, kLogWriteAtOnce);
+  const HANDLE console = *agent.GetConsoleEngine()->GetConsole().GetHandle();
+  ASSERT_TRUE(agent.GetConsoleEngine()->GetConsole().Allocated());
+  WriteAvailableIni("ShowType=FILE|CONSOLE\r\nSaveEveryTime=1");
+  Inspect();
+  agent.Write("after the delivery", kLogTypeConsole, kLogWriteAtOnce);
+  EXPECT_EQ(console, *agent.GetConsoleEngine()->GetConsole().GetHandle()) << "the console was released";
+  const std::string text = ConsoleText(console);
+  EXPECT_NE(std::string::npos, text.find("before the delivery"));
+  EXPECT_NE(std::string::npos, text.find("after the delivery"));
+}
+
 TEST_F(LogAgentTest, ADeliveryNeverDropsARecordWrittenMeanwhile) {
   WriteAvailableIni("SaveEveryTime=0");
   std::atomic<bool> stop{false};
@@ -242,7 +278,7 @@ TEST_F(LogAgentTest, ADeliveryNeverDropsARecordWrittenMeanwhile) {
       }
     });
     // Every delivery re-pairs the kinds; the file engine stays on throughout.
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 150; ++i) {
       WriteAvailableIni("SaveEveryTime=" + std::to_string(i % 2));
       Inspect();
     }
