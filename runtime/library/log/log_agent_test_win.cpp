@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/windows_lean.h"
+#include "runtime/testing/console_text_win.h"
 #include "runtime/testing/error_text.h"
 #include "runtime/testing/log_service_fixture_win.h"
 #include "runtime/testing/waiting_lib_log_sink.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace runtime_library::ns_log;
+using runtime_testing::ConsoleText;
 using runtime_testing::CountOf;
 using runtime_testing::FilesUnder;
 using runtime_testing::ReadLogFile;
@@ -28,23 +30,6 @@ using runtime_testing::Today;
 using runtime_testing::WaitUntil;
 
 typedef CLogAgent<> Agent;
-
-// The text of a console screen buffer, one line per row with its trailing blanks cut, empty rows left out.
-std::string ConsoleText(HANDLE console) {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(console, &info)) return std::string();
-  std::string text;
-  std::vector<char> row(static_cast<size_t>(info.dwSize.X));
-  for (SHORT y = 0; y < info.dwSize.Y; ++y) {
-    DWORD read = 0;
-    const COORD at = {0, y};
-    if (!ReadConsoleOutputCharacterA(console, row.data(), info.dwSize.X, at, &read)) break;
-    std::string line(row.data(), row.size());
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (!line.empty()) text += line + "\n";
-  }
-  return text;
-}
 
 class LogAgentTest : public runtime_testing::LogServiceTest {
  protected:
