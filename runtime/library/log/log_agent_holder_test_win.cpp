@@ -19,6 +19,7 @@
 #include "runtime/library/string/trace_format.h"
 #include "runtime/testing/log_service_fixture_win.h"
 #include "runtime/testing/module_copy_win.h"
+#include "testing/debug_capture_win.h"
 
 namespace {
 
@@ -139,6 +140,29 @@ TEST_F(LogHolderTest, ALibraryWithALiveAgentAndTheConsoleOnUnloadsQuicklyAndClos
   const std::string closes = ReadLogFile(DayFolder() + "Meta\\Debug.txt").text;
   EXPECT_EQ(1u, CountOf(closes, "文件[" + DayFolder() + "Error.txt],关闭成功"));
   EXPECT_EQ(1u, CountOf(closes, "文件[" + DayFolder() + "Meta\\Debug.txt],关闭成功"));
+}
+
+TEST_F(LogHolderTest, AHostBeyondTwoHundredBytesGetsItsLogFolderBesideItNeverACutOne) {
+  // The host's path ends past byte 200 (a read into 200 bytes would cut it inside the folder name).
+  const std::string folder = Root() + std::string(200 - Root().size(), 'h') + "\\host folder\\";
+  const std::string exe = folder + "runtime_log_host_probe.exe";
+  ASSERT_GT(exe.size(), 225u);
+  ASSERT_TRUE(runtime_testing::MakeFolders(folder));
+  ASSERT_TRUE(CopyFileA(testing_support::BesideTestBinary("runtime_log_host_probe.exe").c_str(), exe.c_str(), FALSE));
+  ASSERT_TRUE(runtime_testing::WriteFileBytes(folder + "runtime_log_host_probe.ini",
+                                              "[Service.DebugConfig]\r\nAvailable=1\r\n"));
+  const testing_support::DebugCapture run = testing_support::RunCapturingDebugOutput(exe, "", folder, 20000);
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(0u, run.exit_code);
+  EXPECT_EQ(std::vector<std::string>{"written"}, run.outputs);
+  EXPECT_EQ(1u, CountOf(ReadLogFile(folder + "Log\\" + runtime_testing::Today() + "\\Error.txt").text,
+                        "]\tbeside the host\r\n"));
+  const std::vector<std::string> beside = runtime_testing::FilesUnder(Root());
+  for (const std::string& file : beside) {
+    if (file.rfind("svc.", 0) == 0) continue;  // the fixture's library copy
+    EXPECT_NE(std::string::npos, file.find("host folder\\")) << "written outside the host's folder: " << file;
+  }
 }
 
 }  // namespace
