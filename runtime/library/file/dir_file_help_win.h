@@ -12,7 +12,8 @@ namespace ns_file {
 // Threads: any. Paths are in the ANSI code page; a GBK trail byte is never taken for a "\".
 // Edge: paths are limited to 259 characters; a longer one does not exist and is not created. Each keeps
 // the thread's last error of the failing step for its caller (the fallback write in between does not
-// change it).
+// change it). <windows.h> spells CreateDirectory as CreateDirectoryA; callers see the same spelling, so the
+// member keeps its name, and the system call inside is written ::CreateDirectoryA.
 class DirFileHelp {
  public:
   // 1 when the path names a folder or file (attributes directory, archive or normal), else 0; a null or
