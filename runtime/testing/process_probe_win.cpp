@@ -16,7 +16,6 @@
 #include <string>
 
 #include "common/windows_lean.h"
-#include <tlhelp32.h>
 
 #include "runtime/core/design_patten/creator/destroy_at_exit_singleton_win.h"
 #include "runtime/core/design_patten/creator/lifetime.h"
@@ -25,10 +24,13 @@
 #include "runtime/core/design_patten/memory_allocation/small_object_win.h"
 #include "runtime/core/exception/catch_block_win.h"
 #include "runtime/library/log/lib_log.h"
+#include "runtime/testing/thread_ids_win.h"
 
 namespace {
 
 using namespace runtime_core::design_patten;
+using runtime_testing::NewThreads;
+using runtime_testing::ThreadIdsOfThisProcess;
 
 void Say(const std::string& line) { OutputDebugStringA(line.c_str()); }
 
@@ -118,17 +120,6 @@ void Factory() {
   delete product;
 }
 
-std::set<DWORD> ThreadIds() {
-  std::set<DWORD> ids;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL ok = Thread32First(snapshot, &entry); ok; ok = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
-  }
-  CloseHandle(snapshot);
-  return ids;
-}
 
 // The test DLL beside this program.
 std::string SingletonDllPath() {
@@ -140,7 +131,7 @@ std::string SingletonDllPath() {
 
 int Unload() {
   const std::string dll = SingletonDllPath();
-  const std::set<DWORD> before = ThreadIds();
+  const std::set<DWORD> before = ThreadIdsOfThisProcess();
   HMODULE module = LoadLibraryA(dll.c_str());
   if (!module) {
     Say("no dll");
@@ -150,13 +141,11 @@ int Unload() {
   auto stop = reinterpret_cast<LONG (*)()>(GetProcAddress(module, "ProbeStop"));
   if (!start || !stop) return 2;
   const DWORD timer_thread = start();
-  Say(ThreadIds().count(timer_thread) ? "timer thread running" : "no timer thread");
+  Say(ThreadIdsOfThisProcess().count(timer_thread) ? "timer thread running" : "no timer thread");
   Say(stop() >= 1 ? "timer ran" : "timer never ran");
   Say(FreeLibrary(module) ? "freed" : "not freed");
   Say(GetModuleHandleA("runtime_singleton_dll.dll") ? "still loaded" : "unloaded");
-  size_t left = 0;
-  for (DWORD id : ThreadIds()) left += before.count(id) ? 0 : 1;
-  Say("threads left " + std::to_string(left));
+  Say("threads left " + std::to_string(NewThreads(before, ThreadIdsOfThisProcess())));
   return 0;
 }
 
@@ -164,7 +153,7 @@ int Unload() {
 // lock, where a thread that has left its procedure cannot finish its exit.
 int UnloadRunning() {
   const std::string dll = SingletonDllPath();
-  const std::set<DWORD> before = ThreadIds();
+  const std::set<DWORD> before = ThreadIdsOfThisProcess();
   HMODULE module = LoadLibraryA(dll.c_str());
   auto leave = module ? reinterpret_cast<int (*)()>(GetProcAddress(module, "ProbeLeaveWorkers")) : nullptr;
   if (!leave) return 2;
@@ -173,9 +162,7 @@ int UnloadRunning() {
   Say(FreeLibrary(module) ? "freed" : "not freed");
   const DWORD elapsed = GetTickCount() - start;
   Say(elapsed < 1000 ? "within a second" : "took " + std::to_string(elapsed) + " ms");
-  size_t left = 0;
-  for (DWORD id : ThreadIds()) left += before.count(id) ? 0 : 1;
-  Say("threads left " + std::to_string(left));
+  Say("threads left " + std::to_string(NewThreads(before, ThreadIdsOfThisProcess())));
   return 0;
 }
 

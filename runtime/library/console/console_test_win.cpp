@@ -8,6 +8,7 @@
 
 #include "common/windows_lean.h"
 #include "runtime/testing/console_text_win.h"
+#include "runtime/testing/redirected_output_win.h"
 
 namespace {
 
@@ -39,30 +40,20 @@ TEST(CConsoleWin, TheFirstLineOpensAConsoleAndACloseLetsTheNextLineOpenANewOne) 
 }
 
 TEST(CConsoleWin, WithAConsoleThatIsNotItsOwnItNeitherClosesTheOutputNorFreesTheConsole) {
-  const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
   AllocConsole();  // the host's console
-  HANDLE read_end = nullptr;
-  HANDLE write_end = nullptr;
-  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 1 << 16));
-  SetStdHandle(STD_OUTPUT_HANDLE, write_end);  // the host's output, redirected
   {
-    CConsoleEngine console;
-    EXPECT_EQ(0, console.WriteLine("not a console")) << "the output is no console";
-    EXPECT_FALSE(console.Allocated());
-    EXPECT_EQ(write_end, *console.GetHandle());
-    EXPECT_EQ(1, console.Close());
-    EXPECT_EQ(0, console.WriteLine("again"));
+    runtime_testing::RedirectedOutput output;  // the host's output, redirected
+    {
+      CConsoleEngine console;
+      EXPECT_EQ(0, console.WriteLine("not a console")) << "the output is no console";
+      EXPECT_FALSE(console.Allocated());
+      EXPECT_EQ(output.write_end(), *console.GetHandle());
+      EXPECT_EQ(1, console.Close());
+      EXPECT_EQ(0, console.WriteLine("again"));
+    }
+    EXPECT_TRUE(output.StillCarries("kept")) << "the host's output was closed";
   }
-  DWORD written = 0;
-  EXPECT_TRUE(WriteFile(write_end, "kept", 4, &written, nullptr));
-  char buffer[8] = {};
-  DWORD read = 0;
-  ASSERT_TRUE(ReadFile(read_end, buffer, 4, &read, nullptr));
-  EXPECT_EQ("kept", std::string(buffer, read));
   EXPECT_FALSE(AllocConsole()) << "the host's console was freed";
-  SetStdHandle(STD_OUTPUT_HANDLE, saved);
-  CloseHandle(write_end);
-  CloseHandle(read_end);
   FreeConsole();
 }
 

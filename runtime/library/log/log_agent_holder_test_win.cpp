@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "runtime/library/string/trace_format.h"
 #include "runtime/testing/log_service_fixture_win.h"
 #include "runtime/testing/module_copy_win.h"
+#include "runtime/testing/thread_ids_win.h"
 #include "testing/debug_capture_win.h"
 
 namespace {
@@ -92,16 +91,10 @@ TEST_F(LogHolderTest, AnUnknownQueueKindIsReportedToTheFallbackFileWhileTheAgent
   EXPECT_EQ(1u, CountOf(ReadLogFile(DayFolder() + "Error.txt").text, "]\tqueued\r\n"));
 }
 
-std::set<DWORD> ThreadIds() {
-  std::set<DWORD> ids;
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL ok = Thread32First(snapshot, &entry); ok; ok = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
-  }
-  CloseHandle(snapshot);
-  return ids;
+// An export of the test DLL as the function type it has.
+template <class Function>
+Function Export(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
 TEST_F(LogHolderTest, ALibraryWithALiveAgentAndTheConsoleOnUnloadsQuicklyAndClosesItsFiles) {
@@ -109,22 +102,22 @@ TEST_F(LogHolderTest, ALibraryWithALiveAgentAndTheConsoleOnUnloadsQuicklyAndClos
   dir_.Write("probe\\logagent.ini",
              "[Service.Inspect]\r\nConfigSyncSpan=1\r\n[Service.DebugConfig]\r\nAvailable=1\r\nPath=" + LogFolder() +
                  "\r\nShowType=FILE|CONSOLE\r\nMode=Async|Sync\r\nSleepSpan=0\r\nServiceSpan=1\r\nSaveEveryTime=1\r\n");
-  const std::set<DWORD> before = ThreadIds();
+  const std::set<DWORD> before = runtime_testing::ThreadIdsOfThisProcess();
   HMODULE module = nullptr;
   {
     runtime_testing::LoadedCopy copy("runtime_log_agent_dll.dll", folder + "logagent.dll");
     ASSERT_NE(nullptr, copy.module());
     module = copy.module();
-    auto start = reinterpret_cast<int32_t (*)()>(GetProcAddress(module, "LogProbeStart"));
-    auto write = reinterpret_cast<int32_t (*)(const char*, uint32_t, int32_t)>(GetProcAddress(module, "LogProbeWrite"));
-    auto trace = reinterpret_cast<int32_t (*)(const char*)>(GetProcAddress(module, "LogProbeTrace"));
+    auto start = Export<int32_t (*)()>(module, "LogProbeStart");
+    auto write = Export<int32_t (*)(const char*, uint32_t, int32_t)>(module, "LogProbeWrite");
+    auto trace = Export<int32_t (*)(const char*)>(module, "LogProbeTrace");
     ASSERT_TRUE(start && write && trace);
     ASSERT_EQ(1, start());
     for (int i = 0; i < 20; ++i) write(("queued " + std::to_string(i)).c_str(), kLogTypeError | kLogTypeConsole, 3);
     trace("traced by the library");
     ASSERT_TRUE(WaitUntil([&] { return CountOf(ReadLogFile(DayFolder() + "Error.txt").text, "]\tqueued ") == 20; },
                           5000));
-    ASSERT_TRUE(WaitUntil([&] { return ThreadIds().size() > before.size() + 4; }, 5000)) << "the service's threads";
+    ASSERT_TRUE(WaitUntil([&] { return runtime_testing::ThreadIdsOfThisProcess().size() > before.size() + 4; }, 5000)) << "the service's threads";
     LoadLibraryA((folder + "logagent.dll").c_str());  // a reference of the test's own, freed below and timed
   }
   const DWORD start = GetTickCount();
@@ -133,9 +126,8 @@ TEST_F(LogHolderTest, ALibraryWithALiveAgentAndTheConsoleOnUnloadsQuicklyAndClos
   std::printf("FreeLibrary of a library with a live log agent: %lu ms\n", static_cast<unsigned long>(elapsed));
   EXPECT_LT(elapsed, 3000u);
   EXPECT_EQ(nullptr, GetModuleHandleA((folder + "logagent.dll").c_str()));
-  size_t left = 0;
-  for (const DWORD id : ThreadIds()) left += before.count(id) ? 0 : 1;
-  EXPECT_EQ(0u, left) << "threads of the unloaded library";
+  EXPECT_EQ(0u, runtime_testing::NewThreads(before, runtime_testing::ThreadIdsOfThisProcess()))
+      << "threads of the unloaded library";
   EXPECT_EQ(1u, CountOf(ReadLogFile(DayFolder() + "Meta\\Error.txt").text, "]\ttraced by the library\r\n"));
   const std::string closes = ReadLogFile(DayFolder() + "Meta\\Debug.txt").text;
   EXPECT_EQ(1u, CountOf(closes, "文件[" + DayFolder() + "Error.txt],关闭成功"));

@@ -17,6 +17,7 @@
 #include "runtime/testing/console_text_win.h"
 #include "runtime/testing/error_text.h"
 #include "runtime/testing/log_service_fixture_win.h"
+#include "runtime/testing/redirected_output_win.h"
 #include "runtime/testing/waiting_lib_log_sink.h"
 
 namespace {
@@ -202,16 +203,12 @@ TEST_F(LogAgentTest, AnEmptyFileGetsTheMarkAndAFileWithRecordsKeepsItsOne) {
 }
 
 TEST_F(LogAgentTest, AConsoleHostKeepsItsOutputWhenADeliveryReleasesTheConsole) {
-  // The process has a console, so the engine's AllocConsole fails and it takes the standard output: here a
-  // pipe the test reads, standing for the host's redirected output.
-  const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-  AllocConsole();  // whether the process had one or not, it has one now
-  HANDLE read_end = nullptr;
-  HANDLE write_end = nullptr;
-  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 1 << 16));
-  SetStdHandle(STD_OUTPUT_HANDLE, write_end);
-  WriteAvailableIni("ShowType=FILE|CONSOLE");
+  // The process has a console, so the engine's AllocConsole fails and it takes the standard output: the
+  // host's redirected output.
+  AllocConsole();
   {
+    runtime_testing::RedirectedOutput output;
+    WriteAvailableIni("ShowType=FILE|CONSOLE");
     Agent agent(1, 0);
     agent.Write("to the console", kLogTypeConsole | kLogTypeError, kLogWriteAtOnce);
     EXPECT_FALSE(agent.GetConsoleEngine()->GetConsole().Allocated());
@@ -220,17 +217,9 @@ TEST_F(LogAgentTest, AConsoleHostKeepsItsOutputWhenADeliveryReleasesTheConsole) 
     WriteAvailableIni("ShowType=FILE\r\nSaveEveryTime=1");
     Inspect();  // turns the console off: released
     EXPECT_EQ(kLogOutputBase | kLogOutputFile, agent.GetOutputFlags());
+    EXPECT_TRUE(output.StillCarries("host")) << "the host's output was closed";
   }
-  DWORD written = 0;
-  EXPECT_TRUE(WriteFile(write_end, "host", 4, &written, nullptr)) << "the host's output was closed";
-  char buffer[8] = {};
-  DWORD read = 0;
-  EXPECT_TRUE(ReadFile(read_end, buffer, 4, &read, nullptr));
-  EXPECT_EQ("host", std::string(buffer, read));
   EXPECT_FALSE(AllocConsole()) << "the process's own console was freed";
-  SetStdHandle(STD_OUTPUT_HANDLE, saved);
-  CloseHandle(write_end);
-  CloseHandle(read_end);
   FreeConsole();
 }
 

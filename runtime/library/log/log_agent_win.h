@@ -88,17 +88,12 @@ class CLogAgent : public CLogBase<SM, PoolKinds> {
   }
   // printf-style into 10,240 bytes, then the agent's WriteFile. A null format gives 0.
   int32_t WriteFileF(const char* name, int32_t bInLogFolder, int32_t mode, const char* format, ...) override {
-    if (format == nullptr) return 0;
+    va_list args;
+    va_start(args, format);
     std::string text;
-    try {
-      va_list args;
-      va_start(args, format);
-      text = ns_string::BoundedFormatV(kLogFormatArea, format, args);
-      va_end(args);
-    } catch (...) {
-      return 0;
-    }
-    return WriteFile(text.c_str(), name, bInLogFolder, mode);
+    const bool formatted = FormatLogArgs(&text, format, args);
+    va_end(args);
+    return formatted ? WriteFile(text.c_str(), name, bInLogFolder, mode) : 0;
   }
   int32_t WriteStr(const std::string& text, uint32_t type, int32_t mode) override {
     return Forward(type, [&](ILog& engine) { return engine.WriteStr(text, type, mode); });

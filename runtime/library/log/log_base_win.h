@@ -24,6 +24,17 @@ namespace ns_log {
 // The empty base of the writers.
 class CLogFake {};
 
+// printf-style into 10,240 bytes (a longer text is cut): false for a null format, or when memory runs out.
+inline bool FormatLogArgs(std::string* text, const char* format, va_list args) noexcept {
+  if (format == nullptr) return false;
+  try {
+    *text = ns_string::BoundedFormatV(kLogFormatArea, format, args);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 // Threads: every operation from any thread; the pool's workers call PopOperate. The date only moves forward
 // and is replaced whole under its lock, so a record is never filed under a day before its own.
 // Ownership: owns its pool (created when built with the service configuration and both pool kinds are
@@ -109,17 +120,12 @@ class CLogBase : public ILog, public config::IServiceConfigCallBack, public CLog
   }
   // printf-style into 10,240 bytes (a longer text is cut), then WriteStr. A null format gives 0.
   int32_t WriteF(uint32_t type, int32_t mode, const char* format, ...) override {
-    if (format == nullptr) return 0;
+    va_list args;
+    va_start(args, format);
     std::string text;
-    try {
-      va_list args;
-      va_start(args, format);
-      text = ns_string::BoundedFormatV(kLogFormatArea, format, args);
-      va_end(args);
-    } catch (...) {
-      return 0;
-    }
-    return this->WriteStr(text, type, mode);
+    const bool formatted = FormatLogArgs(&text, format, args);
+    va_end(args);
+    return formatted ? this->WriteStr(text, type, mode) : 0;
   }
   int32_t WriteBinStr(const unsigned char* buffer, int32_t length, uint32_t type, int32_t mode) override {
     return this->WriteStr(ns_string::BinToHex(buffer, length, 0), type, mode);

@@ -16,6 +16,7 @@
 #include "runtime/library/log/log_agent_win.h"
 #include "runtime/library/log/log_names.h"
 #include "runtime/library/time/wall_clock.h"
+#include "runtime/testing/last_resort_value_win.h"
 #include "runtime/testing/log_service_fixture_win.h"
 #include "runtime/testing/recording_lib_log_sink.h"
 
@@ -230,28 +231,17 @@ TEST_F(LogFilesTest, AtMidnightNoNewDayRecordLandsInTheOldDayFolder) {
 }
 
 TEST_F(LogFilesTest, AFolderThatCannotBeMadeLeavesTheFallbackLinesAndTheRegistryRecord) {
-  const auto clear = [] {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kLastResortKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-      RegDeleteValueA(key, kLastResortFileWrite);
-      RegCloseKey(key);
-    }
-  };
-  clear();
+  runtime_testing::ClearLastResortValue(kLastResortFileWrite);
   dir_.Write("blocked", "a file where the log folder should go");
   WriteIni("Available=1\r\nPath=" + Root() + "blocked\\logs\\");
   {
     Agent agent(1, 0);
     EXPECT_EQ(0, agent.Write("lost", kLogTypeError, kLogWriteAtOnce));
   }
-  char value[4096] = {};
-  DWORD size = sizeof(value);
-  DWORD type = 0;
-  const LONG read = RegGetValueA(HKEY_CURRENT_USER, kLastResortKey, kLastResortFileWrite, RRF_RT_REG_SZ, &type,
-                                 value, &size);
-  clear();
-  ASSERT_EQ(ERROR_SUCCESS, read);
-  const std::string record(value);
+  std::string record;
+  const bool stored = runtime_testing::ReadLastResortValue(kLastResortFileWrite, &record);
+  runtime_testing::ClearLastResortValue(kLastResortFileWrite);
+  ASSERT_TRUE(stored);
   EXPECT_NE(std::string::npos, record.find(" [FUNCTIONS: runtime_library::ns_log::CFileIO_This::Write] [LINE: "))
       << record;
   EXPECT_NE(0u, record.find(" [FUNCTIONS:")) << "the system's text of the failure comes first: " << record;

@@ -105,17 +105,12 @@ class CLogFileOptimize : public CLogBase<SM, PoolKinds> {
     return 0;
   }
   int32_t WriteFileF(const char* name, int32_t bInLogFolder, int32_t mode, const char* format, ...) override {
-    if (format == nullptr) return 0;
+    va_list args;
+    va_start(args, format);
     std::string text;
-    try {
-      va_list args;
-      va_start(args, format);
-      text = ns_string::BoundedFormatV(kLogFormatArea, format, args);
-      va_end(args);
-    } catch (...) {
-      return 0;
-    }
-    return WriteFile(text.c_str(), name, bInLogFolder, mode);
+    const bool formatted = FormatLogArgs(&text, format, args);
+    va_end(args);
+    return formatted ? WriteFile(text.c_str(), name, bInLogFolder, mode) : 0;
   }
   int32_t DoWriteFileBin(const unsigned char* buffer, int32_t length, const std::string& path) override {
     return DoWriteFile(ns_string::BinToHex(buffer, length, 0), path);

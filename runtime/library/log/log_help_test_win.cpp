@@ -14,6 +14,7 @@
 #include "runtime/library/log/app_logger_win.h"
 #include "runtime/library/log/last_resort_record_win.h"
 #include "runtime/library/log/log_names.h"
+#include "runtime/testing/last_resort_value_win.h"
 #include "runtime/testing/log_service_fixture_win.h"
 #include "testing/temp_dir.h"
 
@@ -78,31 +79,17 @@ TEST_F(LogHelpTest, LinesOfManyThreadsNeverInterleave) {
 }
 
 TEST_F(LogHelpTest, TheLastResortKeepsTheSystemTextOfTheLastErrorInTheRegistry) {
-  const auto read = [](std::string* value) {
-    char data[4096] = {};
-    DWORD size = sizeof(data);
-    const LONG result = RegGetValueA(HKEY_CURRENT_USER, kLastResortKey, kLastResortWriteLine, RRF_RT_REG_SZ, nullptr,
-                                     data, &size);
-    *value = data;
-    return result == ERROR_SUCCESS;
-  };
-  const auto clear = [] {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kLastResortKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-      RegDeleteValueA(key, kLastResortWriteLine);
-      RegCloseKey(key);
-    }
-  };
-  clear();
+  runtime_testing::ClearLastResortValue(kLastResortWriteLine);
   std::string value;
   SetLastError(0);
   WriteLastResortRecord(kLastResortWriteLine, "probe::Write", 7);
-  EXPECT_FALSE(read(&value)) << "no error, no record";
+  EXPECT_FALSE(runtime_testing::ReadLastResortValue(kLastResortWriteLine, &value)) << "no error, no record";
   SetLastError(ERROR_ACCESS_DENIED);
   WriteLastResortRecord(kLastResortWriteLine, "probe::Write", 7);
   EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
-  ASSERT_TRUE(read(&value));
-  clear();
+  const bool stored = runtime_testing::ReadLastResortValue(kLastResortWriteLine, &value);
+  runtime_testing::ClearLastResortValue(kLastResortWriteLine);
+  ASSERT_TRUE(stored);
   EXPECT_EQ(runtime_core::ns_exception::SystemMessage(ERROR_ACCESS_DENIED) + " [FUNCTIONS: probe::Write] [LINE: 7]",
             value);
 }

@@ -379,12 +379,12 @@ TEST_F(ServiceConfig, ClearingTheCallbackWaitsForADeliveryUnderWayAndEndsTheDeli
   Agent agent;
   RecordingCallback callback;
   agent.GetLogConfig()->SetCallBack(&callback);
+  RecordingCallback other;
+  agent.GetLogConfig()->ClearCallBack(&other);  // not the one registered: nothing changes
   callback.HoldCall(2);
   WriteIni(inspect + "[Service.DebugConfig]\r\nAvailable=1\r\nMode=Async\r\n");
   ASSERT_TRUE(callback.WaitForCalls(2, 3000)) << "the watch thread did not deliver";
   {
-    RecordingCallback other;
-    agent.GetLogConfig()->ClearCallBack(&other);  // not the one registered: nothing changes
     runtime_testing::BackgroundCall clearing([&] { agent.GetLogConfig()->ClearCallBack(&callback); });
     EXPECT_FALSE(clearing.WaitDone(300)) << "cleared while a delivery was under way";
     callback.Release();
