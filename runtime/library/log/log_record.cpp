@@ -29,7 +29,7 @@ std::string Fitting(std::string path) { return path.size() < kLogPathArea ? path
 std::string FormatLogRecord(const std::string& time_text, const char* text) {
   const size_t length = text ? std::strlen(text) : 0;
   std::string record;
-  record.reserve(length + kLogRecordSlack < kLogRecordArea ? kLogRecordArea : length + kLogRecordSlack);
+  record.reserve(time_text.size() + length + 5);
   record += '[';
   record += time_text;
   record += "]\t";

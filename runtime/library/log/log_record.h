@@ -10,15 +10,13 @@
 namespace runtime_library {
 namespace ns_log {
 
-// The area a record is built in; a text too long for it is built on the heap, so a record is always whole.
-constexpr size_t kLogRecordArea = 10240;
-constexpr size_t kLogRecordSlack = 50;
 // printf-style texts (WriteF, WriteFileF) are cut to this area less one byte.
 constexpr size_t kLogFormatArea = 10240;
 // The longest typed or named path: the path area less its terminator. A longer one is not written.
 constexpr size_t kLogPathArea = 1024;
 
 // "[<time>]\t<text>\r\n": the time as "%04d-%02d-%02d %02d:%02d:%02d %03d"; a null text counts as empty.
+// The record is always whole, whatever the text's length.
 std::string FormatLogRecord(const std::string& time_text, const char* text);
 
 // The day of a time text: its first 10 characters ("2024-05-01"), or "" for a shorter text.
