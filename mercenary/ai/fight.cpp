@@ -1,13 +1,16 @@
-// The fight task: which actor the companion attacks, the retarget of a surrounded companion, and the melee
-// approach every job falls back on: a plain hit beside the target, else a walk to a free cell beside it.
+// The fight task: which actor the companion attacks, the retarget of a surrounded companion, the tree it
+// fells, the warrior's hits, the casters' attack spells, poisons and curses, and the melee approach every
+// job falls back on: a plain hit beside the target, else a walk to a free cell beside it.
 #include <cstdlib>
 #include <memory>
 
 #include "mercenary/ai/mer_ai.h"
+#include "mercenary/host/mer_clock.h"
 #include "mercenary/host/mer_host.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/map/mer_map.h"
 #include "mercenary/movement/mer_sys_mgr.h"
+#include "mercenary/path/direction.h"
 #include "mercenary/world/mer_action.h"
 #include "mercenary/world/mer_world.h"
 
@@ -15,7 +18,10 @@ namespace {
 
 const char kTree[] = "树";
 const char kLoggingAxe[] = "伐木斧";
+const char kNoMana[] = "分身魔法值不够了";
+const char kNoTalisman[] = "分身没有道符";
 constexpr int32_t kToolSlot = 1;
+constexpr uint32_t kHit88WaitMs = 5000;
 
 bool Beside(const CMerActor& a, const CMerActor& b) {
   return std::abs(a.m_nX - b.m_nX) <= 1 && std::abs(a.m_nY - b.m_nY) <= 1;
@@ -134,29 +140,216 @@ void CMerAI::MeleeApproach(const CMerActor& target) {
   }
 }
 
-void CMerAI::FightOrFollow() {
-  if (const CMerActor* target = FightTarget()) {
-    MeleeApproach(*target);
-  } else {
-    Follow();
-  }
+bool CMerAI::ChopTree() {
+  MerProcess& p = Mer();
+  if (!p.world || !p.mgr) return false;
+  const CMerCharacter& me = p.world->m_Companion;
+  const CMerActor* tree = ChooseMeleeTarget();
+  if (!tree || !tree->IsMonster() || tree->m_strName != kTree || !Wields(me, kLoggingAxe)) return false;
+  if (Beside(*tree, me)) return p.mgr->CanHit() && QueueHit(kMerHitPlain, tree->m_dwId);
+  int32_t x = -1, y = -1;
+  if (!p.mgr->FindFreeCellNear(tree->m_nX, tree->m_nY, &x, &y, false)) return false;
+  MoveTo(x, y);
+  return true;
 }
 
 void CMerAI::FightMelee() {
   if (!Mer().world || !Mer().mgr || !Mer().mgr->CanHit()) return;
-  // The warrior's special hits, chosen by its buffs and the host's options, join here; the plain hit is
-  // what remains when none applies.
-  FightOrFollow();
+  CMerActor* target = FightTarget();
+  if (!target) {
+    Follow();
+  } else if (Beside(*target, Mer().world->m_Companion)) {
+    MeleeHit(*target);
+  } else {
+    MeleeApproach(*target);
+  }
+}
+
+void CMerAI::MeleeHit(CMerActor& target) {
+  MerProcess& p = Mer();
+  CMerWorld& world = *p.world;
+  const CMerCharacter& me = world.m_Companion;
+  IMerHost* host = p.host;
+  const uint32_t buffs = me.m_nBuffBits;
+  const uint32_t now = MerNowMs();
+  const bool opt45 = host && host->GetOption45();
+  const auto affords = [&](int32_t magic) { return me.m_nMP >= me.GetMagicCost(magic); };
+  const bool hit88 = me.HasMagic(88) && now - world.m_dwHit10Time > kHit88WaitMs;
+
+  if ((buffs & 0x02) && host && host->GetOption66()) {
+    // The hit that reaches the actor standing behind the target.
+    const int32_t bx = 2 * target.m_nX - me.m_nX, by = 2 * target.m_nY - me.m_nY;
+    for (const CMerActorNode* a = world.m_Pool.ActorOnCell(bx, by); a; a = CMerObjectPool::NextOnCell(a)) {
+      if (!a->m_btDead && !a->IsNPC()) {
+        QueueHit(kMerHit3019, a->m_dwId);
+        return;
+      }
+    }
+  }
+  int32_t kind = kMerHitPlain;
+  if (target.IsMonster()) {
+    const int32_t d = DirOfDelta(target.m_nX - me.m_nX, target.m_nY - me.m_nY);
+    if ((buffs & 0x08) && opt45) {
+      kind = kMerHit3025;
+    } else if ((buffs & 0x1000) && opt45) {
+      kind = kMerHitMode44;
+    } else if (hit88) {
+      kind = kMerHitMode88;
+    } else if (buffs & 0x01) {
+      kind = kMerHit3018;
+    } else if ((buffs & 0x8000) && host && host->GetOption47() && affords(59)) {
+      kind = kMerHitMode59;
+    } else if ((buffs & 0x04) && affords(25) &&
+               (MonsterToward((d + 7) & 7) || MonsterToward((d + 1) & 7) || MonsterToward((d + 2) & 7))) {
+      kind = kMerHit3024;
+    } else if ((buffs & 0x800) && affords(43) && MonsterAround()) {
+      kind = kMerHitMode43;
+    }
+  } else if (target.IsPlayer()) {
+    if (host && host->GetOption44()) {
+      for (int32_t magic : {62, 27}) {
+        if (!me.HasMagic(magic) || !p.mgr->CanCast(magic)) continue;
+        if (target.RelationToCompanion() != -1) {
+          CastSpellAt(magic, target.m_dwId);
+          target.AdvanceCounter();
+          return;
+        }
+        break;
+      }
+    }
+    if ((buffs & 0x08) && opt45) {
+      kind = kMerHit3025;
+    } else if ((buffs & 0x1000) && opt45) {
+      kind = kMerHitMode44;
+    } else if (hit88) {
+      kind = kMerHitMode88;
+    } else if (buffs & 0x01) {
+      kind = kMerHit3018;
+    } else if ((buffs & 0x10000) && host && host->GetOption46() && affords(60)) {
+      kind = kMerHitMode60;
+    } else if ((buffs & 0x8000) && host && host->GetOption47() && affords(59)) {
+      kind = kMerHitMode59;
+    }
+  } else {
+    return;  // NPCs and the rest are not hit
+  }
+  QueueHit(kind, target.m_dwId);
+}
+
+bool CMerAI::MonsterToward(int32_t direction) const {
+  const CMerCharacter& me = Mer().world->m_Companion;
+  int32_t dx = 0, dy = 0;
+  DirOffset(direction, &dx, &dy);
+  const CMerActorNode* a = Mer().world->m_Pool.ActorOnCell(me.m_nX + dx, me.m_nY + dy);
+  return a && !a->m_btDead && a->IsMonster();
+}
+
+bool CMerAI::MonsterAround() const {
+  for (int32_t d = 0; d < 8; ++d) {
+    if (MonsterToward(d)) return true;
+  }
+  return false;
+}
+
+int32_t CMerAI::CasterAttackMagic() const {
+  const MerProcess& p = Mer();
+  const CMerCharacter& me = p.world->m_Companion;
+  IMerHost* host = p.host;
+  if (!host) return 0;
+  if (host->GetOption68() && me.HasMagic(87)) return 87;
+  if (host->GetOption52() && me.HasMagic(71)) return 71;
+  if (host->GetOption51() && me.HasMagic(11)) return 11;
+  if (host->GetOption51() && me.HasMagic(49)) return 49;
+  if (host->GetOption50() && me.HasMagic(1)) return 1;
+  return 0;
 }
 
 void CMerAI::FightSpell() {
   if (!Mer().world || !Mer().mgr) return;
-  // The caster's attack magics join here; without one it walks up and hits.
-  FightOrFollow();
+  const CMerActor* target = FightTarget();
+  if (!target) return Follow();
+  const int32_t magic = CasterAttackMagic();
+  if (magic == 0) return MeleeApproach(*target);  // no attack magic: it walks up and hits
+  CastAttack(magic, *target);
+}
+
+void CMerAI::CastAttack(int32_t magic, const CMerActor& target) {
+  MerProcess& p = Mer();
+  const CMerCharacter& me = p.world->m_Companion;
+  if (me.m_nMP < me.GetMagicCost(magic)) {
+    Follow();
+    if (p.host) p.host->ShowStatus(kNoMana);
+    return;
+  }
+  if (p.host) p.host->ShowStatus("");
+  if (p.mgr->CanCast(magic)) CastSpellAt(magic, target.m_dwId);
+  if (p.mgr->CanAct()) {
+    int32_t x = -1, y = -1;
+    if (p.mgr->FindCastCell(static_cast<int32_t>(target.m_dwId), &x, &y)) {
+      MoveTo(x, y);
+    } else {
+      Follow();
+    }
+  }
 }
 
 void CMerAI::FightTalisman() {
-  if (!Mer().world || !Mer().mgr) return;
-  // Poisons, curses and talisman spells join here; without them it walks up and hits.
-  FightOrFollow();
+  MerProcess& p = Mer();
+  if (!p.world || !p.mgr) return;
+  CMerActor* target = FightTarget();
+  if (!target) return Follow();
+  CMerWorld& world = *p.world;
+  CMerCharacter& me = world.m_Companion;
+  IMerHost* host = p.host;
+  CMerSysMgr& mgr = *p.mgr;
+  const auto known = [&](int32_t a, int32_t b) { return me.HasMagic(a) ? a : me.HasMagic(b) ? b : 0; };
+
+  if (host && host->GetOption69()) {
+    // A poison that already took three casts in a row counts as there even before the server shows it.
+    uint32_t poisoned_id = 0;
+    const bool counted_out = world.GetSameTargetCount(&poisoned_id) > 2 && poisoned_id == target->m_dwId;
+    const int32_t poison = known(89, 6);
+    if (poison != 0 && mgr.CanCast(poison)) {
+      const bool lacks_first = !(target->m_wStatus & 0x8000) && !counted_out;
+      const bool lacks_second = !(target->m_wStatus & 0x4000) && !counted_out;
+      if ((lacks_first && EquipPoison(true, true)) || (lacks_second && EquipPoison(false, true))) {
+        CastSpellAt(poison, target->m_dwId);
+        return;
+      }
+    }
+    const int32_t curse = known(90, 45);
+    if (curse != 0 && mgr.CanCast(curse)) {
+      if ((!(target->m_wStatus & 0x800) && EquipPoison(false, false)) ||
+          (!(target->m_wStatus & 0x200) && EquipPoison(true, false))) {
+        CastSpellAt(curse, target->m_dwId);
+        return;
+      }
+    }
+  }
+  if (host && host->GetOption55() && me.HasMagic(37) && mgr.CanCast(37) && target->IsPlayer() && EquipTalisman()) {
+    for (int32_t d = 0; d < 8; ++d) {
+      int32_t dx = 0, dy = 0;
+      DirOffset(d, &dx, &dy);
+      CMerActorNode* other = world.m_Pool.ActorOnCell(me.m_nX + dx, me.m_nY + dy);
+      if (!other || !other->IsPlayer() || IsThePlayer(*other)) continue;
+      other->RelationToCompanion();
+      if (other->m_nRelation != -2 && other->m_nRelation != 0) continue;
+      CastSpellAt(37, other->m_dwId);
+      other->AdvanceCounter();
+      return;
+    }
+  }
+  int32_t magic = 0;
+  if (host && host->GetOption57() && me.HasMagic(67)) {
+    magic = 67;
+  } else if (host && host->GetOption56() && me.HasMagic(13)) {
+    magic = 13;
+  }
+  if (magic == 0) return MeleeApproach(*target);
+  if (me.m_nMP >= me.GetMagicCost(magic) && !EquipTalisman()) {
+    Follow();
+    if (host) host->ShowStatus(kNoTalisman);
+    return;
+  }
+  CastAttack(magic, *target);
 }

@@ -137,9 +137,18 @@ void CMerAI::Dismiss() {
 }
 
 void CMerAI::ResetState() {
-  // The job skills and the supply steps keep no state of their own yet; the ward starts disarmed.
-  m_nWardState = 0;
+  m_HPGroup = SupplyGroup();
+  m_MPGroup = SupplyGroup();
+  m_HealGroup = SupplyGroup();
+  m_btUnpackPending = 0;
+  m_strUnpackItem.clear();
+  m_strUnpackPack.clear();
+  m_nWardState = 0;  // disarmed until the bag or the host arms it
   m_dwLastWardUse = 0;
+  m_btTogglesSettled = 0;
+  m_dwLastPlayerHeal = 0;
+  m_dwLastSelfHeal = 0;
+  m_dwLastMagic8 = 0;
 }
 
 bool CMerAI::IsOwnPet(const CMerActor& actor) const { return Mer().world && Mer().world->IsOwnPet(actor); }

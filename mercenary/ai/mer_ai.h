@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
+#include <string_view>
 
 class CMerActor;
 class CMerCharacter;
@@ -149,17 +151,62 @@ class CMerAI {
   void PrepareTalisman();
 
   // --- auto-supply ---
+  // One potion group (HP, MP, healing): after a use it waits until its ready time.
+  struct SupplyGroup {
+    uint8_t wait = 0;
+    uint32_t ready = 0;
+  };
+  static constexpr uint32_t kItemUseWaitMs = 3000;  // an unanswered item use blocks the next one this long
+  static constexpr uint32_t kUnpackWaitMs = 3001;   // an opened pack is awaited at most this long
+  static constexpr uint32_t kBagHoldMs = 500;       // items that just came into an empty bag are not seen
+  static constexpr int32_t kWardIntervalMs = 1200000;
+  // The decision pass's potion steps: the host's HP rules 0-3 and the lasting HP items; the MP rules and
+  // the lasting MP items; the healing items of the rules 4-7. Nothing without a maximum (or without a host);
+  // while a pack is being opened each step only watches it.
   void UseHPPotion();
   void UseMPPotion();
   void UseHealPotion();
+  // One rule's use: busy while the group waits (handled); else the item, or its pack when the item is gone.
+  // False when neither the item could be used nor a pack is there (the next rule is tried).
+  bool UseItemByName(SupplyGroup* group, uint32_t interval_ms, const char* item, const char* pack);
+  // One use command for the last bag slot holding that name. Refused while an earlier use waits for its
+  // answer (under 3,000 ms), without such an item, and for a pack with fewer than 5 empty bag slots.
+  bool UseItem(const char* name);
+  // The last bag index holding that name, or -1; also -1 for 500 ms after items came into an empty bag.
+  int32_t FindBagItem(const char* name);
+  // Opens the pack and awaits the item, or, while a pack is being opened, ends the wait when the item is in
+  // the bag or 3,001 ms have passed.
+  void UnpackPack(const char* item, const char* pack);
+  bool UnpackPending() const { return m_btUnpackPending != 0; }
+  // A talisman is worn or is being put on (a talisman from the bag is sent to the amulet slot: 5, from
+  // level 22 on 12). Without one the talisman pack is opened; false.
+  bool EquipTalisman();
+  // A poison (shape 1 first, 2 second) of the powder or the doll looks is worn or is being put on. No pack.
+  bool EquipPoison(bool first, bool powder);
+  // Puts the last bag item of that name on in `slot` (0-14): false without one, or when the hand weight
+  // would exceed its maximum; else the take-on command goes out and the wear waits for its answer.
+  bool WearItem(const char* name, int32_t slot);
+  // The ward pill on its two maps, at the end of the decision pass: once per interval while armed.
   void UseWard();
   // A disarmed ward is armed when the bag holds the ward pill ("辟邪丹"): IMSys slots 30 and 40 and the
   // bag messages.
   void ArmWardPill();
   // The ward's state as a message sets it (a failed use of the pill tries again after that many ms).
   void SetWardState(int32_t state) { m_nWardState = state; }
-  // The durability message's check of a worn item, before the new value is stored.
+  // The durability message's check of a worn item, before the new value is stored: at most one chat line
+  // when its durability crosses a warning mark. Nothing for a null item.
   void CheckItemWear(CMerItem* item, int32_t slot, int32_t durability);
+  // Bag slots holding an item of that name, ignoring the case of single-byte letters; 0 for an empty name.
+  int32_t CountBagItems(std::string_view name) const;
+
+  // --- spells ---
+  // A spell without target; for the toggles 26 and 44 the world's toggle time is stamped. False when the
+  // queue refused it.
+  bool CastSpell(int32_t magic);
+  // A spell at an actor: at the companion's own cell when it is the companion (65 counts a cure), else
+  // only at a live actor within 8 (x) and 10 (y) cells (6 and 89 keep the poison record, 65 on the player
+  // counts a cure).
+  bool CastSpellAt(int32_t magic, uint32_t target_id);
 
   // --- state, in the order of the record ---
   std::list<int32_t> m_PickupList;  // make-indexes of ground items worth picking up, in arrival order
@@ -175,16 +222,46 @@ class CMerAI {
   uint32_t m_dwLastWardUse = 0;
   int32_t m_nRecallX = 0;           // the companion's cell when the last recall was sent
   int32_t m_nRecallY = 0;
+  SupplyGroup m_HPGroup;
+  SupplyGroup m_MPGroup;
+  SupplyGroup m_HealGroup;
+  uint8_t m_btUnpackPending = 0;    // a pack was opened and its item is awaited
+  std::string m_strUnpackItem;
+  std::string m_strUnpackPack;
+  uint8_t m_btTogglesSettled = 0;   // the warrior's lasting toggles need nothing more
+  uint32_t m_dwLastPlayerHeal = 0;
+  uint32_t m_dwLastSelfHeal = 0;
+  uint32_t m_dwLastMagic8 = 0;
 
  private:
   void DoRunPass();
+  // The warrior's three preparations.
+  void PrepareToggle();
+  void PrepareGuardSpell();
+  void PrepareLastingToggles();
+  // The talisman caster's pets and buffs (its last preparation); the magic and its target, 0 for none.
+  int32_t ChoosePetOrBuff(uint32_t* target_id) const;
+  // The warrior's hit beside the target: the first special hit its buffs and the host's options allow, a
+  // plain one otherwise; nothing for other kinds than monsters and players.
+  void MeleeHit(CMerActor& target);
+  // A live monster on the companion's neighbour cell in that direction; on any of the eight.
+  bool MonsterToward(int32_t direction) const;
+  bool MonsterAround() const;
+  // The spell caster's attack magic by the host's options, 0 for none.
+  int32_t CasterAttackMagic() const;
+  // The casters' attack: the status text, the cast when allowed, the walk to a cast cell.
+  void CastAttack(int32_t magic, const CMerActor& target);
+  // A spell at a cell, without target actor.
+  bool CastSpellAtCell(int32_t magic, int32_t x, int32_t y);
+  // The amulet slot a talisman or poison goes to; true when one of `wanted` is worn or being put on there.
+  bool AmuletWorn(bool (*wanted)(const CMerItem&, bool, bool), bool a, bool b, int32_t* slot) const;
+  // Puts on the last bag item that `wanted` accepts, into `slot`; false when none or the wear failed.
+  bool WearFromBag(bool (*wanted)(const CMerItem&, bool, bool), bool a, bool b, int32_t slot);
   void Fight();
   // The target of every job's fight step, or none (the companion then follows).
   CMerActor* FightTarget();
   // Beside the target: a plain hit when the companion may hit; farther: a free cell beside it, or follow.
   void MeleeApproach(const CMerActor& target);
-  // The melee approach toward the fight target, or follow without one.
-  void FightOrFollow();
   void RecordFailure(int32_t x, int32_t y);
   bool SkippedByRange(const CMerGroundItem& item) const;
   bool SkippedByFailure(const CMerGroundItem& item) const;

@@ -268,7 +268,9 @@ TEST(CompanionFrame, TheItemMessagesReachTheAI) {
   game.ServerSends(TestMessage(0, 200, 0, 0, 0, mer_testing::ItemRecord("辟邪丹", 55)));
   game.Frame();
   EXPECT_EQ(1, ai.m_nWardState);
-  // 636: its use was refused; the ward tries again after 1,000 ms.
+  // 636: its use was refused; the ward tries again after 1,000 ms. (A holding companion only follows, so
+  // the ward step, which off its maps turns any interval back into "armed", does not run here.)
+  game.sys().SetHoldValue(1);
   const int32_t bag = game.companion().m_Bag.FindIndexByName("辟邪丹");
   ASSERT_GE(bag, 0);
   game.companion().m_ItemSlotA.CopyFrom(game.companion().m_Bag.GetAt(bag));

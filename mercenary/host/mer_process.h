@@ -25,6 +25,9 @@ struct MerProcess {
   CMerSysMgr* mgr = nullptr;
   uint32_t last_follow_request = 0;  // tick of the last follow-mode request
   uint32_t last_auto_enchant = 0;    // tick of the last automatic enchant use (message 1843)
+  uint32_t last_unpack = 0;          // tick when the AI last opened a pack
+  bool bag_held_items = false;       // the bag held items at the AI's last bag search
+  uint32_t bag_hold_since = 0;       // when items came into the empty bag
   // Set while the library is being unloaded by the loader: nothing may then be freed that takes the
   // loader lock or talks to other libraries (sockets, the mirror library).
   bool unloading = false;

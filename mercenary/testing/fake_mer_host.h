@@ -33,7 +33,13 @@ class FakeMerHost : public IMerHost {
   const char* option60 = nullptr;
   int32_t option61 = 0;
   int32_t retreat_hp = 0, escape_hp = 0;
-  int32_t rule_threshold = 0, rule_interval = 0;
+  int32_t rule_threshold = 0, rule_interval = 0;  // every rule's, unless the rule tables below are used
+  // The host's potion rules one by one: while a table holds any rule, a rule not in it is off.
+  struct Rule {
+    int32_t threshold = 0;
+    int32_t interval = 0;
+  };
+  std::map<int32_t, Rule> hp_rules, mp_rules;
 
   // The texts the plug-in showed, in order, with their colours (ShowChat) or flags (ShowNotice).
   std::vector<std::pair<std::string, int32_t>> chats, notices;
@@ -141,23 +147,26 @@ class FakeMerHost : public IMerHost {
     calls.push_back("GetMineDirection");
     return mine_direction;
   }
-  bool IsMPRuleOn(int32_t) override {
+  bool IsMPRuleOn(int32_t rule) override {
     calls.push_back("IsMPRuleOn");
-    return options[33];
+    return mp_rules.empty() ? options[33] : mp_rules.count(rule) != 0;
   }
-  bool IsHPRuleOn(int32_t) override {
+  bool IsHPRuleOn(int32_t rule) override {
     calls.push_back("IsHPRuleOn");
-    return options[34];
+    return hp_rules.empty() ? options[34] : hp_rules.count(rule) != 0;
   }
-  void GetHPRule(int32_t, int32_t* threshold, int32_t* interval) override {
+  void GetHPRule(int32_t rule, int32_t* threshold, int32_t* interval) override {
     calls.push_back("GetHPRule");
-    *threshold = rule_threshold;
-    *interval = rule_interval;
+    AnswerRule(hp_rules, rule, threshold, interval);
   }
-  void GetMPRule(int32_t, int32_t* threshold, int32_t* interval) override {
+  void GetMPRule(int32_t rule, int32_t* threshold, int32_t* interval) override {
     calls.push_back("GetMPRule");
-    *threshold = rule_threshold;
-    *interval = rule_interval;
+    AnswerRule(mp_rules, rule, threshold, interval);
+  }
+  void AnswerRule(const std::map<int32_t, Rule>& rules, int32_t rule, int32_t* threshold, int32_t* interval) const {
+    const auto own = rules.find(rule);
+    *threshold = own != rules.end() ? own->second.threshold : rule_threshold;
+    *interval = own != rules.end() ? own->second.interval : rule_interval;
   }
   bool IsHPFamily3On() override {
     calls.push_back("IsHPFamily3On");

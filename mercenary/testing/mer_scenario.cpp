@@ -111,6 +111,9 @@ MerScenario::~MerScenario() {
   sys_->SetHost(nullptr);
   sys_->SetServerVersion(0);
   Mer().last_follow_request = 0;
+  Mer().last_unpack = 0;
+  Mer().bag_held_items = false;
+  Mer().bag_hold_since = 0;
   SetMerNetPlatformFactory(nullptr);
   CurrentNet().reset();
   SetMerRandomSource(nullptr);
