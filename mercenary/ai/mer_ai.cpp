@@ -137,9 +137,14 @@ void CMerAI::Dismiss() {
 }
 
 void CMerAI::ResetState() {
-  // The job skills and the supply steps keep no state of their own yet; the ward starts disarmed.
+  // The job skills keep no times of their own yet; the toggles start unsettled and the ward disarmed.
+  m_btTogglesSettled = 0;
   m_nWardState = 0;
   m_dwLastWardUse = 0;
+}
+
+int32_t CMerAI::CountBagItems(std::string_view name) const {
+  return Mer().world ? Mer().world->m_Companion.CountBagItems(name) : 0;
 }
 
 bool CMerAI::IsOwnPet(const CMerActor& actor) const { return Mer().world && Mer().world->IsOwnPet(actor); }

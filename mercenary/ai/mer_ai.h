@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string_view>
 
 class CMerActor;
 class CMerCharacter;
@@ -160,6 +161,9 @@ class CMerAI {
   void SetWardState(int32_t state) { m_nWardState = state; }
   // The durability message's check of a worn item, before the new value is stored.
   void CheckItemWear(CMerItem* item, int32_t slot, int32_t durability);
+  // The companion's bag slots holding an item of that name (CMerCharacter::CountBagItems); 0 without the
+  // world model.
+  int32_t CountBagItems(std::string_view name) const;
 
   // --- state, in the order of the record ---
   std::list<int32_t> m_PickupList;  // make-indexes of ground items worth picking up, in arrival order
@@ -171,6 +175,7 @@ class CMerAI {
   int32_t m_nPickupRange = kPickupRange;
   uint8_t m_btPending = 0;          // the pending-wait flag
   uint32_t m_dwLastHostSkill = 0;   // when the host-chosen skill was last queued
+  uint8_t m_btTogglesSettled = 0;   // the warrior's toggles need no cast; a change of the magic list clears it
   int32_t m_nWardState = 0;         // 0 disarmed, 1 armed, otherwise the interval after a use
   uint32_t m_dwLastWardUse = 0;
   int32_t m_nRecallX = 0;           // the companion's cell when the last recall was sent
