@@ -218,6 +218,7 @@ class CMerAI {
   int32_t m_nPickupRange = kPickupRange;
   uint8_t m_btPending = 0;          // the pending-wait flag
   uint32_t m_dwLastHostSkill = 0;   // when the host-chosen skill was last queued
+  uint8_t m_btTogglesSettled = 0;   // the warrior's toggles need no cast; a change of the magic list clears it
   int32_t m_nWardState = 0;         // 0 disarmed, 1 armed, otherwise the interval after a use
   uint32_t m_dwLastWardUse = 0;
   int32_t m_nRecallX = 0;           // the companion's cell when the last recall was sent
@@ -228,7 +229,6 @@ class CMerAI {
   uint8_t m_btUnpackPending = 0;    // a pack was opened and its item is awaited
   std::string m_strUnpackItem;
   std::string m_strUnpackPack;
-  uint8_t m_btTogglesSettled = 0;   // the warrior's lasting toggles need nothing more
   uint32_t m_dwLastPlayerHeal = 0;
   uint32_t m_dwLastSelfHeal = 0;
   uint32_t m_dwLastMagic8 = 0;

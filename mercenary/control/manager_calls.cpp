@@ -2,6 +2,7 @@
 #include "mercenary/control/manager_calls.h"
 
 #include "mercenary/ai/mer_ai.h"
+#include "mercenary/host/mer_clock.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/movement/mer_sys_mgr.h"
 
@@ -31,6 +32,10 @@ void OnActionAck(bool ok) {
   if (Mer().mgr) Mer().mgr->OnActionAck(ok);
 }
 
+void AddDelay(uint16_t ms) {
+  if (Mer().mgr) Mer().mgr->AddDelay(ms);
+}
+
 void OnAttacked(uint32_t attacker_id) {
   if (Mer().ai) Mer().ai->OnAttacked(attacker_id);
 }
@@ -51,6 +56,14 @@ void ResetState() {
   if (Mer().ai) Mer().ai->ResetState();
 }
 
+void ResetPickup() {
+  if (Mer().ai) Mer().ai->ResetPickup();
+}
+
+void UnsettleToggles() {
+  if (Mer().ai) Mer().ai->m_btTogglesSettled = 0;
+}
+
 void ClearPending() {
   if (Mer().ai) Mer().ai->ClearPending();
 }
@@ -65,6 +78,12 @@ void ArmWardPill() {
 
 void SetWardState(int32_t state) {
   if (Mer().ai) Mer().ai->SetWardState(state);
+}
+
+void RestartWard(int32_t interval_ms) {
+  if (!Mer().ai) return;
+  Mer().ai->SetWardState(interval_ms);
+  Mer().ai->m_dwLastWardUse = MerNowMs();
 }
 
 }  // namespace mer_calls

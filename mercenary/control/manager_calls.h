@@ -17,6 +17,7 @@ void OnSpellCast(int32_t magic_id);                 // the server reports a cast
 void SetGuardMode(bool on, int32_t x, int32_t y);   // 634 ends guard mode
 void SetAreaByte(uint8_t value);                    // 708
 void OnActionAck(bool ok);                          // the server answered the current action (65535, 65534)
+void AddDelay(uint16_t ms);                         // 100: the companion's next action waits this much longer
 
 // The AI.
 void OnAttacked(uint32_t attacker_id);              // the companion was struck (31, 47)
@@ -24,11 +25,14 @@ void AddPickupItem(CMerGroundItem* item);           // 610
 void RemovePickupItem(int32_t make_index);          // 611
 void OnPickupResult(int32_t make_index, int32_t result);  // 38406
 void ResetState();                                  // 38409
+void ResetPickup();                                 // the companion left the game (65533, 528)
+void UnsettleToggles();                             // the magic list changed: the warrior's toggles look again
 
 // The AI's item bookkeeping (bag, equipment and item-use answers).
 void ClearPending();                                // a pick-up waiting on the bag is settled
 void CheckItemWear(CMerItem* item, int32_t slot, int32_t durability);  // 642, before the new value is stored
 void ArmWardPill();                                 // ward state 0 (disarmed) -> 1 when the bag holds the pill
 void SetWardState(int32_t state);                   // 636: the pill's use failed, try again after `state` ms
+void RestartWard(int32_t interval_ms);              // 510: the ward was used now; next use after the interval
 
 }  // namespace mer_calls

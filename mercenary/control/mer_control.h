@@ -30,7 +30,7 @@ class CMerControl : public MerNetSink {
   static constexpr size_t kMaxQueued = 65536;
   static constexpr size_t kMaxQueuedBytes = 16u << 20;
 
-  // Empty queue, zeroed scratch, and the handler table of every group that is built in.
+  // Empty queue, zeroed scratch, and the handler table (109 ids).
   CMerControl();
   virtual ~CMerControl();
   CMerControl(const CMerControl&) = delete;
@@ -204,7 +204,7 @@ class CMerControl : public MerNetSink {
   void OnBuffBit(const uint8_t* message, int32_t length);        // 65509-65532
   void OnConnectionLost(const uint8_t* message, int32_t length); // 65533
 
-  // The answers to the companion's actions (always built in).
+  // The answers to the companion's actions.
   void OnActionFail(const uint8_t* message, int32_t length);     // 65534
   void OnActionOk(const uint8_t* message, int32_t length);       // 65535
 

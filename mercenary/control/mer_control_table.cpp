@@ -1,7 +1,5 @@
-// The handler table: message id to handler, by group. A group's handlers are registered once its switch
-// in mer_handler_groups.h is on; the codec setup, the action answers and the item messages always are.
+// The handler table: message id to handler, by group; 109 ids in all.
 #include "mercenary/control/mer_control.h"
-#include "mercenary/control/mer_handler_groups.h"
 
 void CMerControl::RegisterHandlers() {
   Register(808, &CMerControl::OnCodecSetup);
@@ -9,7 +7,7 @@ void CMerControl::RegisterHandlers() {
   Register(65534, &CMerControl::OnActionFail);
   Register(65535, &CMerControl::OnActionOk);
 
-#if MER_HANDLERS_ACTOR
+  // The actor and map messages.
   Register(5, &CMerControl::OnPositionReset);
   Register(6, &CMerControl::OnActorRush);
   Register(7, &CMerControl::OnActorTurn);
@@ -51,7 +49,6 @@ void CMerControl::RegisterHandlers() {
   Register(38406, &CMerControl::OnPickupResult);
   Register(38409, &CMerControl::OnLogonOk);
   Register(38416, &CMerControl::OnWatchList);
-#endif
 
   // The item, bag and equipment messages.
   Register(35, &CMerControl::OnEquipItem);
@@ -75,7 +72,7 @@ void CMerControl::RegisterHandlers() {
   Register(642, &CMerControl::OnDuraChange);
   Register(1843, &CMerControl::OnEnchantValue);
 
-#if MER_HANDLERS_STATE
+  // The companion's state, magic, buff and text messages.
   Register(40, &CMerControl::OnText40);
   Register(44, &CMerControl::OnExpGain);
   Register(45, &CMerControl::OnLevelUp);
@@ -107,5 +104,4 @@ void CMerControl::RegisterHandlers() {
     Register(id, &CMerControl::OnBuffBit);
   }
   Register(65533, &CMerControl::OnConnectionLost);
-#endif
 }

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "mercenary/control/mer_handler_groups.h"
 #include "mercenary/diag/exception_log.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/net/mer_net.h"
@@ -82,25 +82,34 @@ class ControlTest : public ::testing::Test {
   TestControl control_;
 };
 
-TEST_F(ControlTest, TheCodecTheActionAnswersAndTheActorMapAndItemHandlersAreBuiltIn) {
+TEST_F(ControlTest, EveryOneOfTheHundredAndNineIdsHasItsHandler) {
   CMerControl plain;
-  EXPECT_TRUE(plain.HasHandler(808));
-  EXPECT_TRUE(plain.HasHandler(65534));
-  EXPECT_TRUE(plain.HasHandler(65535));
+  // The codec setup and the action answers.
+  const uint16_t base_ids[] = {808, 65534, 65535};
   // The 41 ids of the actor and map messages (5, 9 and 3053 share a handler, as do 11 and 13, 30, 32, 33).
   const uint16_t actor_ids[] = {5,   6,   7,   9,   10,  11,  12,  13,  17,  22,    27,    30,    31,    32,
                                 33,  34,  41,  42,  47,  50,  51,  53,  170, 610,   611,   633,   634,   656,
                                 657, 708, 802, 848, 866, 914, 915, 3053, 21292, 38229, 38406, 38409, 38416};
-  for (uint16_t id : actor_ids) EXPECT_TRUE(plain.HasHandler(id)) << id;
   // The 20 ids of the item, bag and equipment messages.
   const uint16_t item_ids[] = {35,  200, 201, 202, 203, 206, 207, 509, 600, 601,
                                615, 616, 618, 619, 620, 621, 635, 636, 642, 1843};
-  for (uint16_t id : item_ids) EXPECT_TRUE(plain.HasHandler(id)) << id;
-#if !MER_HANDLERS_STATE
-  EXPECT_EQ(3u + sizeof(actor_ids) / sizeof(actor_ids[0]) + sizeof(item_ids) / sizeof(item_ids[0]),
-            plain.HandlerCount());
-#endif
-  EXPECT_FALSE(plain.HasHandler(65525));  // DIG: queued by the connection, never handled
+  // The 45 ids of the companion's state, magic, buff and text messages.
+  const uint16_t state_ids[] = {40,    44,    45,    52,    100,   103,   104,   210,   211,   212,   510,   528,
+                                622,   640,   653,   658,   752,   851,   1832,  3082,  8752,  32896, 34904, 38292,
+                                38417, 65509, 65510, 65511, 65512, 65515, 65516, 65517, 65518, 65519, 65520, 65521,
+                                65522, 65526, 65527, 65528, 65529, 65530, 65531, 65532, 65533};
+  std::vector<uint16_t> listed;
+  for (const auto& group : {std::vector<uint16_t>(std::begin(base_ids), std::end(base_ids)),
+                            std::vector<uint16_t>(std::begin(actor_ids), std::end(actor_ids)),
+                            std::vector<uint16_t>(std::begin(item_ids), std::end(item_ids)),
+                            std::vector<uint16_t>(std::begin(state_ids), std::end(state_ids))}) {
+    listed.insert(listed.end(), group.begin(), group.end());
+  }
+  for (uint16_t id : listed) EXPECT_TRUE(plain.HasHandler(id)) << id;
+  EXPECT_EQ(109u, listed.size());
+  EXPECT_EQ(109u, plain.HandlerCount());
+  // The text commands without a handler: queued by the connection, never handled.
+  for (uint16_t id : {65488, 65513, 65514, 65525}) EXPECT_FALSE(plain.HasHandler(id)) << id;
 }
 
 TEST_F(ControlTest, DispatchesByIdAndDropsUnknownIds) {

@@ -105,6 +105,11 @@ class WorldMessagesTest : public ::testing::Test {
     host_.statuses.clear();
     host_.found_texts.clear();
     host_.item_updates.clear();
+    host_.logouts.clear();
+    host_.level_changes.clear();
+    host_.magic_changes.clear();
+    host_.raw_messages.clear();
+    host_.refreshes.clear();
     DebugTexts().clear();
     Sent();
   }
@@ -194,11 +199,51 @@ class WorldMessagesTest : public ::testing::Test {
     return out.str();
   }
 
+  // The companion's own numbers, its magic list and buffs, and the world model's state values.
+  std::string NumberState() {
+    std::ostringstream out;
+    const CMerCharacter& c = world_->m_Companion;
+    const auto bytes = [&out](const uint8_t* b, size_t n) {
+      for (size_t i = 0; i < n; ++i) out << ' ' << int{b[i]};
+    };
+    out << "level " << c.m_wLevel << " job " << c.m_nJob << " exp " << c.m_nExp << '/' << c.m_nMaxExp << " gold "
+        << c.m_nGold << " abilities";
+    bytes(c.m_btAbility, 10);
+    out << " extras";
+    bytes(c.m_btAbilityExtra, 3);
+    out << " weight " << c.m_wWeight << '/' << c.m_wMaxWeight << ' ' << c.m_wWeightB << '/' << c.m_wMaxWeightB;
+    bytes(c.m_btWeight2, 4);
+    out << " word " << c.m_nAbilityWord << " 38417 " << c.m_nValue38417A << '/' << c.m_nValue38417B << " 752 "
+        << c.m_nStateValue1 << '/' << c.m_nStateValue2 << " state";
+    bytes(c.m_btStateBytes, 5);
+    out << " extra " << int{c.m_btExtraByte} << " buffs " << c.m_nBuffBits << ' ' << int{c.m_btBuffByte1} << '/'
+        << int{c.m_btBuffByte2} << "\nmagic";
+    for (int32_t i = 0; i < c.m_Magics.GetCount(); ++i) {
+      const CMerMagic& m = c.m_Magics.GetAt(i);
+      if (m.m_wMagicId) {
+        out << ' ' << i << ':' << m.m_wMagicId << " '" << m.m_strName.view() << "' " << m.m_nLevel << '/'
+            << m.m_wValue4 << '/' << m.m_nAfterDelay[1] << '/' << int{m.m_btGearFlag};
+      }
+    }
+    out << "\nlocks " << int{world_->m_btHPFamilyLock} << '/' << int{world_->m_btMPFamilyLock} << " counter "
+        << world_->m_nStateCounter << " block";
+    bytes(world_->m_btStateBlock, 4);
+    bytes(world_->m_btStateBlock2, 5);
+    out << " run " << world_->m_nRunLimit << " toggle " << world_->m_dwToggleTime << '\n';
+    for (const auto& change : host_.magic_changes) out << "magic changed " << change.first << ':' << change.second << '\n';
+    for (const auto& change : host_.level_changes) out << "level changed " << change.first << ':' << change.second << '\n';
+    for (const auto& logout : host_.logouts) out << "logout " << logout.first << ':' << logout.second << '\n';
+    for (const std::string& raw : host_.raw_messages) out << "raw " << raw.size() << '\n';
+    for (int32_t value : host_.refreshes) out << "refresh " << value << '\n';
+    return out.str();
+  }
+
   // Everything the handlers may change, as text.
   std::string WorldState() {
     std::ostringstream out;
     const CMerCharacter& c = world_->m_Companion;
     Describe(out, c);
+    out << NumberState();
     out << ItemState();
     out << "mode " << c.m_nMode << '/' << c.m_nRideState << " flag " << int{c.m_btPickupSpellFlag} << " map '"
         << c.m_strMapName << "' pets";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,12 @@ class FakeMerHost : public IMerHost {
   std::vector<std::string> statuses;
   std::vector<std::string> found_texts;                      // ShowFoundText
   std::vector<std::pair<int32_t, int32_t>> item_updates;     // OnItemUpdated: make-index, old value
+  std::vector<std::pair<int32_t, int32_t>> logouts;          // OnLogout's two values
+  std::vector<std::pair<int32_t, int32_t>> level_changes;    // OnLevelChanged: old, new
+  std::vector<std::pair<int32_t, int32_t>> magic_changes;    // OnMagicChanged: the entry's magic id, removed
+  std::vector<std::string> raw_messages;                     // OnRawMessage, whole
+  std::vector<int32_t> refreshes;                            // Refresh's value
+  std::set<int32_t> watched_magics;  // IsMagicWatched answers true for these (and for all with options[70])
 
   void OnItemUpdated(CMerItem* item, int32_t old_value) override {
     calls.push_back("OnItemUpdated");
@@ -57,14 +64,20 @@ class FakeMerHost : public IMerHost {
     notices.emplace_back(text ? std::string(text, length > 0 ? static_cast<size_t>(length) : 0) : "", flags);
     notice_colours.push_back(colour);
   }
-  void OnLevelChanged(int32_t, int32_t) override { calls.push_back("OnLevelChanged"); }
+  void OnLevelChanged(int32_t old_level, int32_t new_level) override {
+    calls.push_back("OnLevelChanged");
+    level_changes.emplace_back(old_level, new_level);
+  }
   void OnExpProgress() override { calls.push_back("OnExpProgress"); }
   void ShowFoundText(const char* text) override {
     calls.push_back("ShowFoundText");
     found_texts.push_back(text ? text : "");
   }
   void OnLogon(int32_t) override { calls.push_back("OnLogon"); }
-  void OnLogout(int32_t, int32_t) override { calls.push_back("OnLogout"); }
+  void OnLogout(int32_t a, int32_t b) override {
+    calls.push_back("OnLogout");
+    logouts.emplace_back(a, b);
+  }
   void ShowChat(const char* text, int32_t colour) override {
     calls.push_back("ShowChat");
     chats.emplace_back(text ? text : "", colour);
@@ -73,9 +86,18 @@ class FakeMerHost : public IMerHost {
     calls.push_back("ShowStatus");
     statuses.push_back(text ? text : "");
   }
-  void OnMagicChanged(CMerMagic*, int32_t) override { calls.push_back("OnMagicChanged"); }
-  void OnRawMessage(const char*, int32_t) override { calls.push_back("OnRawMessage"); }
-  void Refresh(int32_t) override { calls.push_back("Refresh"); }
+  void OnMagicChanged(CMerMagic* entry, int32_t removed) override {
+    calls.push_back("OnMagicChanged");
+    magic_changes.emplace_back(entry ? entry->m_wMagicId : -1, removed);
+  }
+  void OnRawMessage(const char* message, int32_t length) override {
+    calls.push_back("OnRawMessage");
+    raw_messages.emplace_back(message ? std::string(message, length > 0 ? static_cast<size_t>(length) : 0) : "");
+  }
+  void Refresh(int32_t value) override {
+    calls.push_back("Refresh");
+    refreshes.push_back(value);
+  }
   const char* GetAccountName() override {
     calls.push_back("GetAccountName");
     return account_name;
@@ -301,9 +323,9 @@ class FakeMerHost : public IMerHost {
     calls.push_back("GetOption69");
     return options[69];
   }
-  bool IsMagicWatched(int32_t) override {
+  bool IsMagicWatched(int32_t magic_id) override {
     calls.push_back("IsMagicWatched");
-    return options[70];
+    return options[70] || watched_magics.count(magic_id) != 0;
   }
   bool IsWardPillOn() override {
     calls.push_back("IsWardPillOn");
