@@ -525,6 +525,56 @@ TEST(RetinueEndToEnd, TheCompanionFollowsFightsAndPicksUp) {
   EXPECT_FALSE(folders.root.Exists("clientexception.log"));
 }
 
+// --- the companion supplies itself ---
+
+constexpr int32_t kPotionId = 5001;
+constexpr int32_t kPillId = 5002;
+
+// The server's side of the "supply" scenario: the companion logs in on the ward's map at half its HP, then
+// a potion and a ward pill come into its bag. Each use (1006) is answered as done (635); once both were
+// used the server closes.
+void RunSupplyServer(mer_testing::FakeGameServer* server, ServerLog* log) {
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(1, 10000, &log->frames)) return;  // the login line
+  server->Send(TestFrame(TestMessage(kFollowCompanion, 51, 100, 100, 0, "SWYTONGDAO")) +
+               TestFrame(TestMessage(kFollowCompanion, 53, 50, 0, 100)) + TestFrame(TestMessage(0, 38409)) +
+               TestFrame(TestMessage(0, 200, 0, 0, 0, mer_testing::ItemRecord("金创药(小量)", kPotionId))) +
+               TestFrame(TestMessage(0, 200, 0, 0, 0, mer_testing::ItemRecord("辟邪丹", kPillId))));
+  mer_testing::ActionAnswers answers(100, 100);
+  std::vector<int32_t> used;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 20000) {
+    std::vector<SentFrame> more;
+    server->ReadFrames(1, 20, &more);
+    std::string reply;
+    for (const SentFrame& frame : more) {
+      log->frames.push_back(frame);
+      if (frame.message.size() < 12) continue;
+      reply += answers.Answer(frame.message);
+      if (mer_testing::TestMsgId(frame.message) == 1006) {
+        used.push_back(mer_testing::TestMsgI32(frame.message, 0));
+        reply += TestFrame(TestMessage(0, 635));
+      }
+    }
+    if (!reply.empty()) server->Send(reply);
+    if (used.size() >= 2) break;
+  }
+  // The pill goes first: the ward looks at the bag at once, the potion search leaves new items 500 ms.
+  log->complete = used == std::vector<int32_t>{kPillId, kPotionId};
+  server->CloseClient();
+}
+
+TEST(RetinueEndToEnd, TheCompanionDrinksAPotionAndKeepsItsWard) {
+  GameFolders folders(/*with_mirror=*/false);
+  folders.root.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(200, 200, std::vector<uint8_t>(200 * 200, 0)));
+  const GameRun run = RunScenario(folders, "supply", &RunSupplyServer);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.complete) << "the ward pill, then the potion";
+  EXPECT_TRUE(run.Has("host:notice 自动使用[金创药(小量)],包裹里剩余[0]个"));
+  EXPECT_TRUE(run.Has("host:notice 自动使用[辟邪丹],包裹里剩余[0]个"));
+  EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+}
+
 void RunLeaveServer(mer_testing::FakeGameServer* server, ServerLog* log) {
   log->accepted = server->Accept(10000);
   std::string rest;

@@ -17,6 +17,8 @@
 // "player 110,100" to the server when he stops there.
 // Scenario "companion": the host logs the companion in and leaves it to its AI, the player standing at
 // (104, 100), picking up by the host's flags with every item name flagged "wanted first" (8).
+// Scenario "supply": the host logs the companion in with its HP rules on (threshold 0: the default ratio)
+// and the ward pill option on, and says every notice the plug-in shows as "notice <text>".
 // The host also watches the plug-in's heap: it points the plug-in's imports of the C library's allocation
 // functions at its own, and says "host:plug-in object freed" when the object of GetMerSys is freed and
 // "host:plug-in memory freed at exit" when a block the plug-in allocated is freed after main has returned.
@@ -130,6 +132,12 @@ class RecordingHost : public FakeMerHost {
     FakeMerHost::OnLogon(companion_id);
     logged_on = true;
   }
+  void ShowNotice(const char* text, int32_t length, int32_t flags, int32_t colour) override {
+    FakeMerHost::ShowNotice(text, length, flags, colour);
+    if (say_notices) Say("notice " + notices.back().first);
+  }
+
+  bool say_notices = false;
 
   bool logged_on = false;
 
@@ -269,7 +277,9 @@ class WalkingPlayer {
 // What the host does once the connection is up; false ends the program at once, as a game that exits
 // with the plug-in still connected and initialised.
 bool OnConnected(const std::string& scenario) {
-  if (scenario == "follow" || scenario == "attributes" || scenario == "companion") g_sys->Login();
+  if (scenario == "follow" || scenario == "attributes" || scenario == "companion" || scenario == "supply") {
+    g_sys->Login();
+  }
   if (scenario == "spine") g_sys->SendCmd24247();
   if (scenario == "commands") {
     g_sys->Login();
@@ -321,6 +331,13 @@ int main(int argc, char** argv) {
   WorldWatch world(&host);
   AttributesWatch attributes(&host);
   WalkingPlayer player(&host);
+  if (scenario == "supply") {
+    host.player_x = 101;
+    host.player_y = 100;
+    host.options[34] = true;  // every HP rule on, threshold 0
+    host.options[71] = true;  // the ward pill
+    host.say_notices = true;
+  }
   if (scenario == "companion") {
     host.player_x = 104;
     host.player_y = 100;
