@@ -198,7 +198,9 @@ TEST_F(MagicMessagesTest, EveryBuffMessageSwitchesOneBit) {
   ticks_.now = 4242;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    if (c.command) EXPECT_EQ(c.id, MerTextCommandId(c.command, std::strlen(c.command)));
+    if (c.command) {
+      EXPECT_EQ(c.id, MerTextCommandId(c.command, std::strlen(c.command)));
+    }
     for (uint32_t before : {0u, 0xFFFFFFFFu}) {
       world_->m_dwToggleTime = 1;
       Companion().m_nBuffBits = before;

@@ -150,9 +150,11 @@ TEST(RetinueEndToEnd, SpineTalksToTheGameServer) {
   // The host's view, in order.
   const std::vector<std::string> host = run.Lines("host:");
   EXPECT_EQ((std::vector<std::string>{"host:same object", "host:version 20071001", "host:connect pending",
-                                      "host:connected", "host:call GetCodecBlob", "host:disconnected",
+                                      "host:connected", "host:call GetCodecBlob", "host:call OnRawMessage",
+                                      "host:call OnLogout", "host:logout 0 1", "host:disconnected",
                                       "host:plug-in object freed", "host:unloaded"}),
-            host);
+            host)
+      << "the raw message reaches the host; the server's close is a lost connection";
 
   // The mirror was loaded from the plug-in's folder, never the decoy beside the program, and saw every
   // frame as the plug-in knows it (before the dynamic encoder, after the decoder).
@@ -213,8 +215,8 @@ TEST(RetinueEndToEnd, HostCommandsReachTheServer) {
   EXPECT_EQ('4', frames[3].counter);
   EXPECT_EQ((std::vector<std::string>{"host:same object", "host:version 20071001", "host:connect pending",
                                       "host:connected", "host:call GetAccountName", "host:call GetLoginValue",
-                                      "host:call OnLogout", "host:disconnected", "host:plug-in object freed",
-                                      "host:unloaded"}),
+                                      "host:call OnLogout", "host:logout 0 1", "host:disconnected",
+                                      "host:plug-in object freed", "host:unloaded"}),
             run.Lines("host:"));
 }
 
@@ -293,7 +295,7 @@ TEST(RetinueEndToEnd, TheHostSeesTheWorldTheServerReports) {
     }
   }
   EXPECT_EQ((std::vector<std::string>{"host:call GetMapFileName", "host:call OnLogon", "host:call IsPickByHostFlags",
-                                      "host:call IsPickByHostFlags", "host:call ShowChat"}),
+                                      "host:call IsPickByHostFlags", "host:call ShowChat", "host:call OnLogout"}),
             host);
   EXPECT_TRUE(run.Has("倒退一步\n"));
   EXPECT_TRUE(run.Has("host:unloaded"));
@@ -351,8 +353,101 @@ TEST(RetinueEndToEnd, TheHostReadsTheCompanionsItemsThroughTheAttributeView) {
     if (line != "host:call GetPlayerId" && line != "host:call GetPlayerName") host.push_back(line);
   }
   EXPECT_EQ((std::vector<std::string>{"host:call GetAccountName", "host:call GetLoginValue", "host:call GetMapFileName",
-                                      "host:call OnLogon", "host:call ShowStatus", "host:call ShowFoundText"}),
+                                      "host:call OnLogon", "host:call ShowStatus", "host:call ShowFoundText",
+                                      "host:call OnLogout"}),
             host);
+  EXPECT_TRUE(run.Has("host:unloaded"));
+  EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+}
+
+// --- the companion's numbers, the server's queries and the end of the stay ---
+
+// Message 52: gold 123456, level 47, HP 240 of 280, MP 260 of 300, experience 3600 of 4000.
+std::string Abilities() {
+  std::string body(44, '\0');
+  const auto put16 = [&body](size_t at, uint16_t v) { body.replace(at - 12, 2, LE16(v)); };
+  const auto put32 = [&body](size_t at, uint32_t v) { body.replace(at - 12, 4, LE32(v)); };
+  put16(12, 47);
+  put16(24, 240);
+  put16(26, 260);
+  put16(28, 280);
+  put16(30, 300);
+  put32(36, 3600);
+  put32(40, 4000);
+  return TestMessage(123456, 52, 0, 0, 0, body);
+}
+
+// A magic wire record of 91 bytes (server version 1978 and later) with an id and a one-letter name.
+std::string MagicRecord(uint16_t id) {
+  std::string r(91, '\0');
+  r.replace(8, 2, LE16(id));
+  r[10] = 1;
+  r[11] = 'm';
+  return r;
+}
+
+const char kStateLine[] = "state level 47 hp 240/280 mp 260/300 gold 123456 exp 3600/4000 buffs 3 magic 12";
+const char kRichLine[] = "state level 47 hp 240/280 mp 260/300 gold 999 exp 3600/4000 buffs 3 magic 12";
+
+struct QueryLog {
+  int answers_before_rich = -1;  // the 1018s the server had when the host saw the new gold
+};
+QueryLog g_queries;
+
+// The server's side of the "state" scenario: the login line, the companion's map and logon, its abilities,
+// magic list (magic 12 sets buff 0x02) and "+PWR" (buff 0x01); once the host says it sees them, two queries
+// 658 and a gold change; once the host sees the gold, the server closes the connection.
+void RunStateServer(mer_testing::FakeGameServer* server, ServerLog* log) {
+  g_queries = QueryLog();
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(1, 10000, &log->frames)) return;  // the login line
+  const int32_t companion = 500;
+  std::string script;
+  for (const std::string& m : {TestMessage(companion, 51, 100, 100, 0, "m"), TestMessage(0, 38409), Abilities(),
+                               TestMessage(0, 211, 0, 0, 0, MagicRecord(12))}) {
+    script += TestFrame(m);
+  }
+  if (!server->Send(script + "#+PWR!")) return;
+  int answers = 0;
+  bool asked = false;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 10000) {
+    std::vector<SentFrame> more;
+    server->ReadFrames(1, 20, &more);
+    for (const SentFrame& frame : more) {
+      log->frames.push_back(frame);
+      if (frame.message == TestMessage(0, 1018)) ++answers;
+      if (frame.message == Said(kStateLine) && !asked) {
+        asked = true;
+        server->Send(TestFrame(TestMessage(0, 658)) + TestFrame(TestMessage(0, 658)) + TestFrame(TestMessage(999, 653)));
+      }
+      if (frame.message == Said(kRichLine)) {
+        // The answers to both queries went out before the host read the gold of the message after them.
+        g_queries.answers_before_rich = answers;
+        server->CloseClient();
+        log->complete = true;
+        return;
+      }
+    }
+  }
+}
+
+TEST(RetinueEndToEnd, TheHostReadsTheCompanionsNumbersAndHearsTheLogoutOnALostConnection) {
+  GameFolders folders(/*with_mirror=*/false);
+  const GameRun run = RunScenario(folders, "state", &RunStateServer);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.complete) << "the host saw the companion's numbers through its attribute view";
+  EXPECT_TRUE(run.Has(std::string("host:") + kStateLine));
+  EXPECT_EQ(2, g_queries.answers_before_rich) << "one 1018 for each 658";
+  int answers = 0;
+  for (const SentFrame& frame : run.server.frames) answers += frame.message == TestMessage(0, 1018) ? 1 : 0;
+  EXPECT_EQ(2, answers);
+  // The server's close is a lost connection: the host hears the logout (0, 1), before the plug-in reports
+  // itself disconnected.
+  const int logout = run.At("host:logout 0 1");
+  EXPECT_GE(logout, 0);
+  EXPECT_LT(logout, run.At("host:disconnected"));
+  EXPECT_EQ(1u, run.Lines("host:logout").size());
   EXPECT_TRUE(run.Has("host:unloaded"));
   EXPECT_FALSE(folders.root.Exists("clientexception.log"));
 }

@@ -12,6 +12,9 @@
 // frame it reads the companion through GetCharacter and, whenever the line changes, says it to the server:
 // "char <id> <name> <x>,<y> bag <names of the bag's items, comma-separated> equip <slot>:<name> ... colour
 // <attribute colour 0>".
+// Scenario "state": the host logs the companion in; once the server reports the logon, after every frame it
+// reads the companion's numbers through GetCharacter and, whenever the line changes, says it to the server:
+// "state level <level> hp <hp>/<max> mp <mp>/<max> gold <gold> exp <exp>/<needed> buffs <hex> magic <ids>".
 // Scenario "follow": the host logs the companion in; once the server reports the logon, the player (the host's
 // GetPlayerPos) walks east from (102, 100) one cell every 400 ms to (110, 100), and the host says
 // "player 110,100" to the server when he stops there.
@@ -132,6 +135,11 @@ class RecordingHost : public FakeMerHost {
     FakeMerHost::OnLogon(companion_id);
     logged_on = true;
   }
+  void OnLogout(int32_t a, int32_t b) override {
+    FakeMerHost::OnLogout(a, b);
+    Flush();
+    Say("logout " + std::to_string(a) + " " + std::to_string(b));
+  }
   void ShowNotice(const char* text, int32_t length, int32_t flags, int32_t colour) override {
     FakeMerHost::ShowNotice(text, length, flags, colour);
     if (say_notices) Say("notice " + notices.back().first);
@@ -238,6 +246,49 @@ class AttributesWatch {
   std::string last_;
 };
 
+// The "state" scenario's look at the companion's numbers through the attribute view after each frame.
+class StateWatch {
+ public:
+  explicit StateWatch(RecordingHost* host) : host_(host) {}
+
+  void AfterFrame() {
+    if (!host_->logged_on) return;
+    const std::string line = Line();
+    if (line == last_) return;
+    last_ = line;
+    Say(line);
+    g_sys->Say(line.c_str());
+  }
+
+ private:
+  static std::string Line() {
+    ICharacter* me = g_sys->GetCharacter();
+    if (!me) return "no view";
+    std::string magic;
+    if (MagicDataArray* list = me->GetMagicList()) {
+      // The host reads the array as its records' address and their count.
+      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(list);
+      const CMerMagic* records = nullptr;
+      int32_t count = 0;
+      std::memcpy(&records, bytes, sizeof records);
+      std::memcpy(&count, bytes + sizeof records, sizeof count);
+      for (int32_t i = 0; i < count; ++i) {
+        if (records[i].m_wMagicId) magic += " " + std::to_string(records[i].m_wMagicId);
+      }
+    }
+    char line[300];
+    std::snprintf(line, sizeof(line), "state level %u hp %d/%d mp %d/%d gold %u exp %u/%u buffs %x magic%s",
+                  static_cast<unsigned>(me->GetLevel()), static_cast<int>(me->GetHP()), static_cast<int>(me->GetMaxHP()),
+                  static_cast<int>(me->GetMP()), static_cast<int>(me->GetMaxMP()), static_cast<unsigned>(me->GetGold()),
+                  static_cast<unsigned>(me->GetExp()), static_cast<unsigned>(me->GetMaxExp()),
+                  static_cast<unsigned>(me->GetBuffBits()), magic.c_str());
+    return line;
+  }
+
+  RecordingHost* host_;
+  std::string last_;
+};
+
 // The "follow" scenario's player: he walks east once the companion is in the game, then stops.
 class WalkingPlayer {
  public:
@@ -277,7 +328,8 @@ class WalkingPlayer {
 // What the host does once the connection is up; false ends the program at once, as a game that exits
 // with the plug-in still connected and initialised.
 bool OnConnected(const std::string& scenario) {
-  if (scenario == "follow" || scenario == "attributes" || scenario == "companion" || scenario == "supply") {
+  if (scenario == "follow" || scenario == "attributes" || scenario == "companion" || scenario == "state" ||
+      scenario == "supply") {
     g_sys->Login();
   }
   if (scenario == "spine") g_sys->SendCmd24247();
@@ -330,6 +382,7 @@ int main(int argc, char** argv) {
   host.options[67] = true;  // AreTargetsAllowed
   WorldWatch world(&host);
   AttributesWatch attributes(&host);
+  StateWatch state(&host);
   WalkingPlayer player(&host);
   if (scenario == "supply") {
     host.player_x = 101;
@@ -384,6 +437,7 @@ int main(int argc, char** argv) {
         if (scenario == "world" && was_connected) world.AfterFrame();
         if (scenario == "follow" && was_connected) player.AfterFrame();
         if (scenario == "attributes" && was_connected) attributes.AfterFrame();
+        if (scenario == "state" && was_connected) state.AfterFrame();
       });
   if (leave) {
     Say("leaving");
