@@ -680,6 +680,61 @@ TEST_F(RetinueSlots, RebuildPickupListWantsWhatTheHostNowWants) {
   EndSession(&server);
 }
 
+// Slots 22 (clear the pending pick-up), 27 (the use-item parameter) and 32 (forget an item's add-on) take
+// one word each and are told apart here: 27's value travels with the use of an item of kind 37 and shape
+// 202 (1006, bytes 6-9) where 22 and 32 leave it alone; 32 makes an add-on the server sent earlier miss the
+// item that arrives later, where 22 leaves it on.
+TEST_F(RetinueSlots, UseItemParameterAndAddonSlotsAreSeenAtTheServerAndInTheBag) {
+  mer_testing::MessageWindow window(kSocketMessage,
+                                    [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
+  ASSERT_NE(nullptr, window.handle());
+  mer_testing::AnsweringGameServer server;
+  const auto tick = [&] { CallSlot(sys_, kTick); };
+  const auto settle = [&](uint32_t ms) { mer_testing::PumpUntil([] { return false; }, ms, tick); };
+  // Add-on blocks (40 bytes, led by their item's make-index) for the items 8002 and 8003, then a charm.
+  std::string blocks;
+  for (int32_t make : {8002, 8003}) blocks += I32(make) + std::string(36, '\x01');
+  LogInBesideThePlayer(&server, &window,
+                       mer_testing::TestFrame(TestMessage(0, 207, 40, 0, 2, blocks)) +
+                           mer_testing::TestFrame(TestMessage(0, 200, 0, 0, 0, mer_testing::ItemRecord("符", 8001, 37, 202))));
+  if (HasFatalFailure()) return;
+  CallSlot(sys_, kSetMode, {2});
+  settle(300);
+  CallSlot(sys_, kClearPending, {8002});
+  CallSlot(sys_, kEraseItemAddon, {8003});
+  CallSlot(sys_, kClearPending, {5});
+  CallSlot(sys_, kSetUseItemParam, {9});
+  CallSlot(sys_, kUseBagItem, {0, 0});
+  ASSERT_TRUE(mer_testing::PumpUntil([&] { return server.CountOf(1006) == 1; }, 10000, tick));
+  for (const auto& frame : server.Frames()) {
+    if (mer_testing::TestMsgId(frame.message) != 1006) continue;
+    EXPECT_EQ(8001, mer_testing::TestMsgI32(frame.message, 0));
+    EXPECT_EQ(9, mer_testing::TestMsgI32(frame.message, 6)) << "the host's parameter";
+  }
+  server.Send(mer_testing::TestFrame(TestMessage(0, 200, 0, 0, 0, mer_testing::ItemRecord("刀", 8002, 5))) +
+              mer_testing::TestFrame(TestMessage(0, 200, 0, 0, 0, mer_testing::ItemRecord("剑", 8003, 5))));
+  void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(CallSlot(sys_, kGetCharacter)));
+  ASSERT_NE(nullptr, view);
+  // The add-on's first value (its item's make-index) as the host reads it in the bag record of `make`.
+  const auto addon_of = [&](int32_t make) {
+    const uint8_t* array = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(CallSlot(view, 79)));
+    uint32_t records = 0;
+    std::memcpy(&records, array, 4);
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(records));
+    for (int i = 0; i < 40; ++i) {
+      int32_t m = 0, addon = 0;
+      std::memcpy(&m, first + 360 * i, 4);
+      std::memcpy(&addon, first + 360 * i + 220, 4);
+      if (m == make) return addon;
+    }
+    return -1;
+  };
+  ASSERT_TRUE(mer_testing::PumpUntil([&] { return addon_of(8003) != -1 && addon_of(8002) != -1; }, 10000, tick));
+  EXPECT_EQ(8002, addon_of(8002)) << "kept";
+  EXPECT_EQ(0, addon_of(8003)) << "forgotten";
+  EndSession(&server);
+}
+
 // ICharacter, as the host sees it: the slots by number, with the argument words each takes and what it
 // gives (0 a value, 1 a text, 2 a record's address).
 enum CharacterSlot : int {
