@@ -1,0 +1,71 @@
+// The library's process-wide objects.
+#include "sdk/library/process_objects_win.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "common/windows_lean.h"
+#include "runtime/library/cfg/cfg_help_win.h"
+#include "runtime/library/net/sock/sock_api_factory_win.h"
+#include "runtime/library/time/wall_clock.h"
+#include "sdk/query/service_queries_win.h"
+#include "sdk/sdk_settings.h"
+#include "sdk/udp/udp_trace_win.h"
+
+namespace sdk_library {
+namespace {
+
+std::mutex& ScopeLock() {
+  static std::mutex lock;
+  return lock;
+}
+int g_scopes = 0;  // guarded by ScopeLock()
+bool g_winsockStarted = false;
+std::atomic<int64_t> g_loadTime{0};
+
+// The configuration file's settings, kept here because their users borrow the texts.
+std::string g_serverHost, g_serverPort, g_traceFile;
+
+void ApplyConfiguredServers() {
+  const runtime_library::config::CCfgHelp ini(nullptr, 1);
+  g_serverHost = ini.SGetString(sdk_settings::kIniServerSection, sdk_settings::kIniServerHost, "");
+  g_serverPort = ini.SGetString(sdk_settings::kIniServerSection, sdk_settings::kIniServerPort, "");
+  g_traceFile = ini.SGetString(sdk_settings::kIniServerSection, sdk_settings::kIniTraceFile, "");
+  if (!g_serverHost.empty() || !g_serverPort.empty()) {
+    SetServiceConfigServer(g_serverHost.empty() ? nullptr : g_serverHost.c_str(),
+                           g_serverPort.empty() ? nullptr : g_serverPort.c_str());
+  }
+  if (!g_traceFile.empty()) SetUdpTraceFile(g_traceFile.c_str());
+}
+
+void Build() {
+  WSADATA data;
+  g_winsockStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  g_loadTime.store(runtime_library::ns_time::GetWallClock().CalendarSeconds());
+  // Entered once per process: a known identifier keeps its first creator.
+  runtime_library::ns_net::ns_sock::socket_version::RegisterSockAPIs();
+  ApplyConfiguredServers();
+}
+
+void TakeDown() {
+  if (g_winsockStarted) WSACleanup();
+  g_winsockStarted = false;
+}
+
+}  // namespace
+
+CSdkProcessScope::CSdkProcessScope() {
+  std::lock_guard<std::mutex> lock(ScopeLock());
+  if (g_scopes == 0) Build();
+  ++g_scopes;
+}
+
+CSdkProcessScope::~CSdkProcessScope() {
+  std::lock_guard<std::mutex> lock(ScopeLock());
+  if (--g_scopes == 0) TakeDown();
+}
+
+int64_t SdkLoadTime() { return g_loadTime.load(); }
+
+}  // namespace sdk_library
