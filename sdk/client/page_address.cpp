@@ -1,14 +1,27 @@
 // Service page addresses.
 #include "sdk/client/page_address.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "sdk/client/url_escape.h"
 #include "sdk/sdk_settings.h"
 
 namespace page_address {
+namespace {
+
+std::atomic<const ServicePages*> g_basicForTests{nullptr};
+std::atomic<const ServicePages*> g_fallbackForTests{nullptr};
+
+}  // namespace
+
+void SetBuiltInPagesForTests(const ServicePages* basic, const ServicePages* fallback) {
+  g_basicForTests.store(basic);
+  g_fallbackForTests.store(fallback);
+}
 
 ServicePages BasicPages() {
+  if (const ServicePages* pages = g_basicForTests.load()) return *pages;
   ServicePages pages;
   pages.help = sdk_settings::kBasicHelpPage;
   pages.question = sdk_settings::kBasicQuestionPage;
@@ -19,6 +32,7 @@ ServicePages BasicPages() {
 }
 
 ServicePages FallbackPages() {
+  if (const ServicePages* pages = g_fallbackForTests.load()) return *pages;
   ServicePages pages;
   pages.gd = sdk_settings::kFallbackGd;
   pages.help = sdk_settings::kFallbackHelpPage;

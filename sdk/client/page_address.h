@@ -21,6 +21,9 @@ struct ServicePages {
 // The built-in sets: the basic initialisation's (empty gd) and the extended one's fallback (gd "12").
 ServicePages BasicPages();
 ServicePages FallbackPages();
+// Tests point the built-in sets at their own servers (null: the built-in set again). The sets are borrowed
+// and must outlive every client that may still read them. Threads: set before any client initialises.
+void SetBuiltInPagesForTests(const ServicePages* basic, const ServicePages* fallback);
 
 enum PageType : int32_t { kHelpPage = 1, kQuestionPage = 2, kForumPage = 3, kChatPage = 4 };
 

@@ -60,15 +60,18 @@ class RecordingSdkLog : public sdk_log::ISdkLogSink {
     }
     return lines;
   }
-  // True once a record satisfies `match`, false after `timeout_ms`.
-  bool WaitFor(const std::function<bool(const SdkLogRecord&)>& match, uint32_t timeout_ms) const {
+  // True once `count` records satisfy `match` (called under the recorder's lock), false after `timeout_ms`.
+  bool WaitFor(const std::function<bool(const SdkLogRecord&)>& match, size_t count, uint32_t timeout_ms) const {
     std::unique_lock<std::mutex> lock(mu_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
-      for (const SdkLogRecord& r : records_) {
-        if (match(r)) return true;
-      }
-      return false;
+      size_t found = 0;
+      for (const SdkLogRecord& r : records_) found += match(r) ? 1 : 0;
+      return found >= count;
     });
+  }
+  // True once the named file `file` has `count` lines, false after `timeout_ms`.
+  bool WaitForLines(const std::string& file, size_t count, uint32_t timeout_ms) const {
+    return WaitFor([&](const SdkLogRecord& r) { return !r.typed && r.file == file; }, count, timeout_ms);
   }
   void Clear() {
     std::lock_guard<std::mutex> lock(mu_);

@@ -83,7 +83,7 @@ TEST_F(PeriodicTimerTest, RunsTheRoutineOnItsOwnThreadEachPeriod) {
   EXPECT_FALSE(timer.OnTimerThread());
   ASSERT_TRUE(probe.third_run.Wait(5000));
   EXPECT_NE(GetCurrentThreadId(), probe.thread.load());
-  EXPECT_GE(timer.RunCount(), 3u);
+  EXPECT_GE(timer.RunCount(), 2u);  // a run counts once its routine has returned
   timer.Stop();
   EXPECT_FALSE(timer.Running());
   EXPECT_EQ(0u, timer.RunCount());

@@ -35,23 +35,21 @@ namespace {
 
 typedef std::shared_ptr<CPeriodicTimer::Control> ControlRef;
 
-// The waitable timer's completion routine, on the timer's thread: the routine unless a stop came first.
-void CALLBACK Expired(void* argument, DWORD low, DWORD high) {
-  auto* control = static_cast<CPeriodicTimer::Control*>(argument);
-  if (control->stopped.load()) return;
-  control->routine(control->argument, low, high);
-  control->runs.fetch_add(1);
-}
-
+// The thread waits on the timer as an object, not for its completion routine: a routine that waits
+// alertably itself (WinInet may) must not have the next expiry run inside it. Expiries that pass while the
+// routine runs count as one; the stop event, first in the list, wins over an expiry.
 void RunTimer(const ControlRef& control) {
   LARGE_INTEGER due;
   due.QuadPart = -static_cast<LONGLONG>(control->firstDueMs) * 10000;  // relative, in 100 ns
-  if (!SetWaitableTimer(control->timer, &due, static_cast<LONG>(control->periodMs), &Expired, control.get(),
-                        FALSE)) {
+  if (!SetWaitableTimer(control->timer, &due, static_cast<LONG>(control->periodMs), nullptr, nullptr, FALSE)) {
     return;
   }
-  // Each expiry runs its completion routine and ends one wait; the stop event ends the last.
-  while (WaitForSingleObjectEx(control->stop, INFINITE, TRUE) == WAIT_IO_COMPLETION) {
+  const HANDLE handles[2] = {control->stop, control->timer};
+  while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1 && !control->stopped.load()) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    control->routine(control->argument, now.dwLowDateTime, now.dwHighDateTime);
+    control->runs.fetch_add(1);
   }
   CancelWaitableTimer(control->timer);
 }

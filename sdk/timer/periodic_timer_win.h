@@ -1,11 +1,13 @@
 // CPeriodicTimer: a routine run once per period on a thread of its own, as the service client's message
 // polls and the dynamic key's minute check run: the first run one second after the start, then one every
-// period. The thread sleeps alertably on a waitable timer, whose completion routine runs the routine.
+// period. The thread waits on a periodic waitable timer and runs the routine at each expiry.
 //
 // It differs from the runtime library's waitable-timer policy where a host would notice: the thread also
-// waits on a stop event, so a stop takes effect at once instead of at the next expiry (up to a minute), and a
+// waits on a stop event, so a stop takes effect at once instead of at the next expiry (up to a minute); a
 // timer may be stopped from inside its own routine (a host that frees its client from the notification):
-// the stop then returns at once and the thread ends by itself when the routine returns.
+// the stop then returns at once and the thread ends by itself when the routine returns; and the routine is
+// no completion routine, so it never runs inside itself when it waits alertably. Expiries that pass while
+// the routine runs make one more run, not several.
 //
 // Threads: Start and Stop from one thread at a time, or from inside the routine. The routine runs on the
 // timer's thread, one call per expiry, never two at once.
