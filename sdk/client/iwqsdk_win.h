@@ -5,8 +5,11 @@
 // Slot order is declaration order and must never change: no slot is inserted, reordered or removed, and
 // there is no virtual destructor (g++ would add two slots). Slots 0 to 9 are standard calls with the object
 // as the first stack argument; slots 10 to 27 are member calls (this in ECX, the callee removes the
-// arguments). The four string forms (13, 15, 21, 23) return a standard string by value (a hidden result
-// pointer first on the stack). Every slot catches everything: no exception reaches the host.
+// arguments). The four string forms (13, 15, 21, 23) return a standard string by value as the platform's
+// member convention passes it: the address of the caller's uninitialised result first on the stack, the
+// callee constructs the string there and returns that address in EAX. They are declared with that hidden
+// argument spelled out because g++ would pass it in ECX and the object on the stack instead. Every slot
+// catches everything: no exception reaches the host.
 //
 // Queries (0, 1, 3 to 12, 27): `status`, `out` and `outLen` as service_queries_win.h describes them; a message
 // text is cut to the capacity *outLen states. Cipher forms without a capacity need room for the result (48
@@ -53,10 +56,10 @@ struct IWQSDK {
   virtual bool Query1D00(uint16_t word1, uint16_t word2, const char* idType, const char* account,
                          const char* question, const char* ignored1, const char* ignored2, uint32_t* status,
                          char* out, uint32_t* outLen) = 0;
-  virtual std::string Encrypt(const char* plain) = 0;         // 13: default key
-  virtual int Encrypt(const char* plain, char* out) = 0;      // 14
-  virtual std::string Decrypt(const char* hex) = 0;           // 15
-  virtual int Decrypt(const char* hex, char* out) = 0;        // 16
+  virtual std::string* Encrypt(std::string* result, const char* plain) = 0;  // 13: default key
+  virtual int Encrypt(const char* plain, char* out) = 0;                     // 14
+  virtual std::string* Decrypt(std::string* result, const char* hex) = 0;    // 15
+  virtual int Decrypt(const char* hex, char* out) = 0;                       // 16
   // 17: the player's identity, the basic page addresses and the basic poll (idle until meta "VirtualNotify"
   // is "1"); 0.
   virtual int initZRWQSDK(int gameType, int userType, const char* userId, NotifyCallback notify) = 0;
@@ -66,10 +69,10 @@ struct IWQSDK {
                      uint32_t* outLen) = 0;
   virtual int EditMeta(const char* key, const char* value) = 0;  // 19: the new length, 0 for an unknown key
   virtual int QueryMeta(const char* key, char* out) = 0;         // 20: the bytes copied (no terminator)
-  virtual std::string EncryptEx(const char* plain) = 0;          // 21: dynamic key
-  virtual int EncryptEx(const char* plain, char* out) = 0;       // 22
-  virtual std::string DecryptEx(const char* hex) = 0;            // 23
-  virtual int DecryptEx(const char* hex, char* out) = 0;         // 24
+  virtual std::string* EncryptEx(std::string* result, const char* plain) = 0;  // 21: dynamic key
+  virtual int EncryptEx(const char* plain, char* out) = 0;                     // 22
+  virtual std::string* DecryptEx(std::string* result, const char* hex) = 0;    // 23
+  virtual int DecryptEx(const char* hex, char* out) = 0;                       // 24
   // 25: as 17 with the service's own configuration (or the fallback set), the dynamic key (its address from
   // the configuration file when useIni is not 0) and the extended poll, active at once; 0.
   virtual int initZRWQSDKEx(int gameType, int userType, const char* userId, NotifyCallback notify,

@@ -2,6 +2,7 @@
 #include "sdk/client/wq_sdk_win.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "runtime/core/exception/catch_block_win.h"
@@ -124,36 +125,34 @@ bool CWQSDK::QueryServiceConfig(int n, const char* text, uint32_t* status, char*
 
 // Slots 13 to 16 and 21 to 24: the cipher forms.
 
-std::string CWQSDK::Encrypt(const char* plain) {
+namespace {
+
+// Builds a string form's result in the caller's storage: the text, or the empty string when making it fails.
+template <class Make>
+std::string* ConstructResult(std::string* result, Make make) {
   try {
-    return cipher_slots::EncryptString(&m_Cipher, plain);
+    return new (result) std::string(make());
   } catch (...) {
-    return std::string();
+    return new (result) std::string();
   }
+}
+
+}  // namespace
+
+std::string* CWQSDK::Encrypt(std::string* result, const char* plain) {
+  return ConstructResult(result, [&] { return cipher_slots::EncryptString(&m_Cipher, plain); });
 }
 int CWQSDK::Encrypt(const char* plain, char* out) { return cipher_slots::EncryptBuffer(&m_Cipher, plain, out); }
-std::string CWQSDK::Decrypt(const char* hex) {
-  try {
-    return cipher_slots::DecryptString(&m_Cipher, hex);
-  } catch (...) {
-    return std::string();
-  }
+std::string* CWQSDK::Decrypt(std::string* result, const char* hex) {
+  return ConstructResult(result, [&] { return cipher_slots::DecryptString(&m_Cipher, hex); });
 }
 int CWQSDK::Decrypt(const char* hex, char* out) { return cipher_slots::DecryptBuffer(&m_Cipher, hex, out); }
-std::string CWQSDK::EncryptEx(const char* plain) {
-  try {
-    return cipher_slots::EncryptExString(&m_Cipher, plain);
-  } catch (...) {
-    return std::string();
-  }
+std::string* CWQSDK::EncryptEx(std::string* result, const char* plain) {
+  return ConstructResult(result, [&] { return cipher_slots::EncryptExString(&m_Cipher, plain); });
 }
 int CWQSDK::EncryptEx(const char* plain, char* out) { return cipher_slots::EncryptExBuffer(&m_Cipher, plain, out); }
-std::string CWQSDK::DecryptEx(const char* hex) {
-  try {
-    return cipher_slots::DecryptExString(&m_Cipher, hex);
-  } catch (...) {
-    return std::string();
-  }
+std::string* CWQSDK::DecryptEx(std::string* result, const char* hex) {
+  return ConstructResult(result, [&] { return cipher_slots::DecryptExString(&m_Cipher, hex); });
 }
 int CWQSDK::DecryptEx(const char* hex, char* out) { return cipher_slots::DecryptExBuffer(&m_Cipher, hex, out); }
 

@@ -72,18 +72,18 @@ class CWQSDK final : public IWQSDK {
                  uint32_t* outLen) override;
   bool Query1D00(uint16_t word1, uint16_t word2, const char* idType, const char* account, const char* question,
                  const char* ignored1, const char* ignored2, uint32_t* status, char* out, uint32_t* outLen) override;
-  std::string Encrypt(const char* plain) override;
+  std::string* Encrypt(std::string* result, const char* plain) override;
   int Encrypt(const char* plain, char* out) override;
-  std::string Decrypt(const char* hex) override;
+  std::string* Decrypt(std::string* result, const char* hex) override;
   int Decrypt(const char* hex, char* out) override;
   int initZRWQSDK(int gameType, int userType, const char* userId, NotifyCallback notify) override;
   int GetUrl(int pageType, int gm, int ar, int sv, int ut, const char* userId, const char* rl, char* out,
              uint32_t* outLen) override;
   int EditMeta(const char* key, const char* value) override;
   int QueryMeta(const char* key, char* out) override;
-  std::string EncryptEx(const char* plain) override;
+  std::string* EncryptEx(std::string* result, const char* plain) override;
   int EncryptEx(const char* plain, char* out) override;
-  std::string DecryptEx(const char* hex) override;
+  std::string* DecryptEx(std::string* result, const char* hex) override;
   int DecryptEx(const char* hex, char* out) override;
   int initZRWQSDKEx(int gameType, int userType, const char* userId, NotifyCallback notify, int useIni) override;
   int GetUrlEx(int pageType, int gm, int ar, int sv, int ut, const char* userId, const char* rl,
