@@ -19,6 +19,7 @@ packages=(
   libz-mingw-w64-dev cmake make googletest
   clang libclang-rt-14-dev libfuzzer-14-dev libgtest-dev libbenchmark-dev
   g++ libssl-dev zlib1g-dev dpkg-dev procps netbase ca-certificates locales
+  python3 python3-oauthlib
 )
 
 missing_packages() {

@@ -8,30 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/login/fuzz_fields.h"
 #include "login/tracking/track_cookies.h"
 
-namespace {
-
-std::vector<std::string> Split(const uint8_t* data, size_t size) {
-  std::vector<std::string> parts(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      parts.emplace_back();
-    } else {
-      parts.back().push_back(static_cast<char>(data[i]));
-    }
-  }
-  return parts;
-}
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using login_fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<std::string> parts = Split(data, size);
+  const std::vector<std::string> parts = login_fuzz::SplitFields(data, size);
   const bool ip_host = Veldra::IsIpHostUrl(parts[0]);
   const std::vector<std::string> headers(parts.begin() + 1, parts.end());
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "login/config/route_parameters.h"
+
 namespace Veldra {
 
 // The current directory joined with "\Corvane.ini" (the path the module reads through). When the current
@@ -32,11 +34,6 @@ struct LoginChoiceSettings {
 LoginChoiceSettings ReadLoginChoice(const std::string& settings_path);
 
 // [LoginMode] LoginServer, PlatForm, OtherPost (all default ""), written by the launcher for some routes.
-struct RouteParameters {
-  std::string login_server;
-  std::string plat_form;
-  std::string other_post;
-};
 RouteParameters ReadRouteParameters(const std::string& settings_path);
 
 // [loadingame] id (default ""), the voice SDK's game identifier.

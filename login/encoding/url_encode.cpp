@@ -9,6 +9,8 @@ bool IsAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+bool IsUnreserved(unsigned char c) { return IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+
 bool IsAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
@@ -49,6 +51,22 @@ std::string UrlEncodeOAuth(const std::string& text) {
       out += "%2F";
     } else {
       out += ch;
+    }
+  }
+  return out;
+}
+
+std::string PercentEncodeOAuth(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (IsUnreserved(c)) {
+      out += ch;
+    } else {
+      out += '%';
+      out += HexDigit(c >> 4);
+      out += HexDigit(c);
     }
   }
   return out;

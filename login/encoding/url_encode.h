@@ -1,4 +1,4 @@
-// The two URL encoders of the partner login addresses and of the OAuth signature base string.
+// The URL encoders of the partner login addresses and of the signed request-token requests.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +16,9 @@ std::string UrlEncode(const std::string& text);
 // For the request-token endpoint inside the OAuth base string: letters and digits stay, white space becomes
 // "+", ":" and "/" become "%3A" and "%2F", every other byte is copied unchanged.
 std::string UrlEncodeOAuth(const std::string& text);
+
+// The percent-encoding of OAuth 1.0 (RFC 5849, section 3.6) for parameter names, values and secrets: ASCII
+// letters, digits, "-", ".", "_" and "~" stay; every other byte becomes "%XX" (upper case), a blank included.
+std::string PercentEncodeOAuth(const std::string& text);
 
 }  // namespace Veldra

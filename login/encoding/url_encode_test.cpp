@@ -1,4 +1,4 @@
-// Both URL encoders byte by byte: what stays, what becomes "+", what is escaped and in which case.
+// The URL encoders byte by byte: what stays, what becomes "+", what is escaped and in which case.
 #include "login/encoding/url_encode.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 namespace {
 
 using Veldra::HexDigit;
+using Veldra::PercentEncodeOAuth;
 using Veldra::UrlEncode;
 using Veldra::UrlEncodeOAuth;
 
@@ -16,22 +17,24 @@ struct EncodeCase {
   std::string text;
   std::string url_encoded;
   std::string oauth_encoded;
+  std::string percent_encoded;  // parameter values and secrets of the signed requests
 };
 
 const EncodeCase kCases[] = {
-    {"empty", "", "", ""},
-    {"letters and digits stay", "AZaz09", "AZaz09", "AZaz09"},
-    {"blank colon slash hyphen", "a b:/-", "a+b%3A%2F%2D", "a+b%3A%2F-"},
-    {"redirect address", "a:b/c d", "a%3Ab%2Fc+d", "a%3Ab%2Fc+d"},
-    {"query of an address", "x:/y?b=c", "x%3A%2Fy%3Fb%3Dc", "x%3A%2Fy?b=c"},
-    {"unreserved marks are escaped too", "-._~", "%2D%2E%5F%7E", "-._~"},
-    {"every white-space byte", " \t\n\v\f\r", "++++++", "++++++"},
-    {"percent and plus", "%+", "%25%2B", "%+"},
-    {"hex digits are upper case", "\x1f\xab", "%1F%AB", "\x1f\xab"},
-    {"GBK text byte by byte", "中文", "%D6%D0%CE%C4", "中文"},
-    {"NUL and DEL", std::string("\0\x7f", 2), "%00%7F", std::string("\0\x7f", 2)},
+    {"empty", "", "", "", ""},
+    {"letters and digits stay", "AZaz09", "AZaz09", "AZaz09", "AZaz09"},
+    {"blank colon slash hyphen", "a b:/-", "a+b%3A%2F%2D", "a+b%3A%2F-", "a%20b%3A%2F-"},
+    {"redirect address", "a:b/c d", "a%3Ab%2Fc+d", "a%3Ab%2Fc+d", "a%3Ab%2Fc%20d"},
+    {"query of an address", "x:/y?b=c", "x%3A%2Fy%3Fb%3Dc", "x%3A%2Fy?b=c", "x%3A%2Fy%3Fb%3Dc"},
+    {"unreserved marks are escaped too", "-._~", "%2D%2E%5F%7E", "-._~", "-._~"},
+    {"every white-space byte", " \t\n\v\f\r", "++++++", "++++++", "%20%09%0A%0B%0C%0D"},
+    {"percent and plus", "%+", "%25%2B", "%+", "%25%2B"},
+    {"hex digits are upper case", "\x1f\xab", "%1F%AB", "\x1f\xab", "%1F%AB"},
+    {"GBK text byte by byte", "中文", "%D6%D0%CE%C4", "中文", "%D6%D0%CE%C4"},
+    {"NUL and DEL", std::string("\0\x7f", 2), "%00%7F", std::string("\0\x7f", 2), "%00%7F"},
     {"endpoint in the signature base", "http://api.example.test/oauth/request_token",
      "http%3A%2F%2Fapi%2Eexample%2Etest%2Foauth%2Frequest%5Ftoken",
+     "http%3A%2F%2Fapi.example.test%2Foauth%2Frequest_token",
      "http%3A%2F%2Fapi.example.test%2Foauth%2Frequest_token"},
 };
 
@@ -40,6 +43,7 @@ TEST(UrlEncode, EncodesEachKindOfByte) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.url_encoded, UrlEncode(c.text));
     EXPECT_EQ(c.oauth_encoded, UrlEncodeOAuth(c.text));
+    EXPECT_EQ(c.percent_encoded, PercentEncodeOAuth(c.text));
   }
 }
 

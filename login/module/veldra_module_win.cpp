@@ -291,6 +291,21 @@ void __stdcall CVeldra::Navigate(const char* url) {
   }
 }
 
+void CVeldra::ShowWaitDlg(int32_t x, int32_t y, int32_t show_command) {
+  const HWND wait = wait_dlg_.hwnd();
+  if (!wait) return;
+  if (x != 0 && y != 0) {
+    if (show_command == SW_SHOW) {
+      const SIZE size = wait_dlg_.WindowSize();
+      wait_dlg_.MoveTo(x - size.cx / 2, y - size.cy / 2);
+    }
+    InvalidateRect(wait, nullptr, TRUE);
+  } else {
+    show_command = SW_HIDE;
+  }
+  wait_dlg_.Show(show_command);
+}
+
 void __stdcall CVeldra::HideOauthDlg() { Show(0, SW_HIDE); }
 void __stdcall CVeldra::HideLoginPassDlg() { Show(1, SW_HIDE); }
 void __stdcall CVeldra::ShowLoginPassDlg() { Show(1, SW_SHOW); }

@@ -64,6 +64,10 @@ class CVeldra final : public IVeldra {
   virtual void __stdcall HideMoreLoginDlg();
   virtual void __stdcall ShowMoreLoginDlg();
 
+  // The wait dialog: with both coordinates non-zero, SW_SHOW first moves it (keeping its size) so that its
+  // centre is (x, y), and any command repaints it; with either coordinate 0 the command becomes SW_HIDE.
+  void ShowWaitDlg(int32_t x, int32_t y, int32_t show_command);
+
   IVeldraSink* GetSink() const { return sink_; }
   HWND GetHostWndPtr() const { return host_; }
   COauthDlg* oauth_dlg() const { return oauth_dlg_.get(); }

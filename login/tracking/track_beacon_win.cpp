@@ -9,6 +9,7 @@
 #include "common/windows_lean.h"
 #include <wininet.h>
 
+#include "login/net/internet_handle_win.h"
 #include "login/tracking/track_cookies.h"
 #include "login/veldra_config.h"
 
@@ -16,20 +17,6 @@ namespace Veldra {
 namespace {
 
 constexpr DWORD kHeaderBufferSize = 20000;
-
-class InternetHandle {
- public:
-  explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
-  ~InternetHandle() {
-    if (handle_) InternetCloseHandle(handle_);
-  }
-  InternetHandle(const InternetHandle&) = delete;
-  InternetHandle& operator=(const InternetHandle&) = delete;
-  HINTERNET get() const { return handle_; }
-
- private:
-  HINTERNET handle_;
-};
 
 // The store is a file shared by every process on the machine: while another one reads it, a write can fail with
 // a sharing violation. Such a write is tried again for a little while; any other failure is final.

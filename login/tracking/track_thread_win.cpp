@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/windows_lean.h"
+#include "login/net/library_thread_win.h"
 #include "login/tracking/track_beacon_win.h"
 
 namespace Veldra {
@@ -37,16 +38,8 @@ bool StartTrackThread(const std::string& account, const std::string& game_id, co
   param->account = account;
   param->game_id = game_id;
   param->address = address;
-  // Taken here, before the thread exists, so the library cannot go between the start and the thread's first step.
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&TrackThreadProc),
-                          &param->module)) {
-    param->module = nullptr;
-  }
-  const HANDLE thread = CreateThread(nullptr, 0, &TrackThreadProc, param.get(), 0, nullptr);
-  if (!thread) {
-    if (param->module) FreeLibrary(param->module);
-    return true;
-  }
+  const HANDLE thread = StartLibraryThread(&TrackThreadProc, param.get(), &param->module);
+  if (!thread) return true;
   param.release();
   CloseHandle(thread);
   return true;

@@ -12,10 +12,10 @@
 
 #include "common/windows_lean.h"
 #include "login/dialogs/oauth_dlg_win.h"
+#include "login/testing/browser_double_scope_win.h"
 #include "login/testing/host_window_win.h"
 #include "login/ui/resource_ids.h"
 #include "webctrl/testing/browser_double_win.h"
-#include "webctrl/testing/ole_apartment_win.h"
 
 namespace {
 
@@ -48,10 +48,8 @@ std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), t
 class HtmlDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(apartment_.result()));
-    live_ = browser_double::LiveObjects();
-    double_ = std::make_unique<BrowserDouble>();
-    ASSERT_EQ(S_OK, double_->registration());
+    ASSERT_TRUE(scope_.ready());
+    double_ = &scope_.browsers();
     document_ = FakeDocument::Create();
     ok_ = document_->AddElement(L"ButtonOK");
     route_ = document_->AddElement(L"xl");
@@ -59,13 +57,11 @@ class HtmlDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     document_.Reset();
-    double_.reset();
-    EXPECT_EQ(live_, browser_double::LiveObjects()) << "a reference of the browser was kept";
+    EXPECT_TRUE(scope_.EndAndCountBack()) << "a reference of the browser was kept";
   }
 
-  browser_double::OleApartment apartment_;
-  LONG live_ = 0;
-  std::unique_ptr<BrowserDouble> double_;
+  login_testing::BrowserDoubleScope scope_;
+  BrowserDouble* double_ = nullptr;
   util::ComRef<FakeDocument> document_;
   FakeElement* ok_ = nullptr;
   FakeElement* route_ = nullptr;

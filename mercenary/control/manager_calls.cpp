@@ -1,53 +1,37 @@
-// The handlers' calls into the AI and the movement manager; empty while a manager is not built in.
+// The handlers' calls into the AI and the movement manager; the AI's are empty while it is not built in.
 #include "mercenary/control/manager_calls.h"
 
 #include "mercenary/host/mer_managers.h"
 #include "mercenary/host/mer_process.h"
+#include "mercenary/movement/mer_sys_mgr.h"
 #if MER_WITH_AI
 #include "mercenary/ai/mer_ai.h"
-#endif
-#if MER_WITH_SYSMGR
-#include "mercenary/movement/mer_sys_mgr.h"
 #endif
 
 namespace mer_calls {
 
 void ClearPath() {
-#if MER_WITH_SYSMGR
   if (Mer().mgr) Mer().mgr->ClearPath();
-#endif
 }
 
 void OnMoveAck() {
-#if MER_WITH_SYSMGR
   if (Mer().mgr) Mer().mgr->OnMoveAck();
-#endif
 }
 
 void OnSpellCast(int32_t magic_id) {
-#if MER_WITH_SYSMGR
   if (Mer().mgr) Mer().mgr->OnSpellCast(magic_id);
-#else
-  (void)magic_id;
-#endif
 }
 
 void SetGuardMode(bool on, int32_t x, int32_t y) {
-#if MER_WITH_SYSMGR
   if (Mer().mgr) Mer().mgr->SetGuardMode(on, x, y);
-#else
-  (void)on;
-  (void)x;
-  (void)y;
-#endif
 }
 
 void SetAreaByte(uint8_t value) {
-#if MER_WITH_SYSMGR
   if (Mer().mgr) Mer().mgr->SetAreaByte(value);
-#else
-  (void)value;
-#endif
+}
+
+void OnActionAck(bool ok) {
+  if (Mer().mgr) Mer().mgr->OnActionAck(ok);
 }
 
 void OnAttacked(uint32_t attacker_id) {

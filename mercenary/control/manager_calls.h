@@ -1,7 +1,7 @@
-// What the actor and map messages ask of the AI and the movement manager, in one place. Each call goes to
-// its manager when that manager is built in (MER_WITH_AI, MER_WITH_SYSMGR in mercenary/host/mer_managers.h)
-// and exists (Mer().ai, Mer().mgr); until then it does nothing, so no handler depends on a manager that is
-// not there. The changes that add the managers fill in the bodies; the handlers stay as they are.
+// What the message handlers ask of the AI and the movement manager, in one place. Each call goes to its
+// manager when it exists (Mer().ai, Mer().mgr) and, for the AI, is built in (MER_WITH_AI in
+// mercenary/host/mer_managers.h); otherwise it does nothing, so no handler depends on a manager that is not
+// there. The change that adds the AI fills in its bodies; the handlers stay as they are.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ void OnMoveAck();                                   // the server set the compan
 void OnSpellCast(int32_t magic_id);                 // the server reports a cast of the companion (17)
 void SetGuardMode(bool on, int32_t x, int32_t y);   // 634 ends guard mode
 void SetAreaByte(uint8_t value);                    // 708
+void OnActionAck(bool ok);                          // the server answered the current action (65535, 65534)
 
 // The AI.
 void OnAttacked(uint32_t attacker_id);              // the companion was struck (31, 47)

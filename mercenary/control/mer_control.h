@@ -203,6 +203,8 @@ class CMerControl : public MerNetSink {
   void OnValues38417(const uint8_t* message, int32_t length);    // 38417
   void OnBuffBit(const uint8_t* message, int32_t length);        // 65509-65532
   void OnConnectionLost(const uint8_t* message, int32_t length); // 65533
+
+  // The answers to the companion's actions (always built in).
   void OnActionFail(const uint8_t* message, int32_t length);     // 65534
   void OnActionOk(const uint8_t* message, int32_t length);       // 65535
 

@@ -1,10 +1,13 @@
 // The handler table: message id to handler, by group. A group's handlers are registered once its switch
-// in mer_handler_groups.h is on.
+// in mer_handler_groups.h is on; the codec setup and the action answers always are.
 #include "mercenary/control/mer_control.h"
 #include "mercenary/control/mer_handler_groups.h"
 
 void CMerControl::RegisterHandlers() {
   Register(808, &CMerControl::OnCodecSetup);
+  // The answers to the companion's actions: the action queue waits for them.
+  Register(65534, &CMerControl::OnActionFail);
+  Register(65535, &CMerControl::OnActionOk);
 
 #if MER_HANDLERS_ACTOR
   Register(5, &CMerControl::OnPositionReset);
@@ -105,7 +108,5 @@ void CMerControl::RegisterHandlers() {
     Register(id, &CMerControl::OnBuffBit);
   }
   Register(65533, &CMerControl::OnConnectionLost);
-  Register(65534, &CMerControl::OnActionFail);
-  Register(65535, &CMerControl::OnActionOk);
 #endif
 }

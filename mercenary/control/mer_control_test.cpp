@@ -82,16 +82,18 @@ class ControlTest : public ::testing::Test {
   TestControl control_;
 };
 
-TEST_F(ControlTest, TheCodecAndTheActorAndMapHandlersAreBuiltIn) {
+TEST_F(ControlTest, TheCodecTheActionAnswersAndTheActorAndMapHandlersAreBuiltIn) {
   CMerControl plain;
   EXPECT_TRUE(plain.HasHandler(808));
+  EXPECT_TRUE(plain.HasHandler(65534));
+  EXPECT_TRUE(plain.HasHandler(65535));
   // The 41 ids of the actor and map messages (5, 9 and 3053 share a handler, as do 11 and 13, 30, 32, 33).
   const uint16_t actor_ids[] = {5,   6,   7,   9,   10,  11,  12,  13,  17,  22,    27,    30,    31,    32,
                                 33,  34,  41,  42,  47,  50,  51,  53,  170, 610,   611,   633,   634,   656,
                                 657, 708, 802, 848, 866, 914, 915, 3053, 21292, 38229, 38406, 38409, 38416};
   for (uint16_t id : actor_ids) EXPECT_TRUE(plain.HasHandler(id)) << id;
 #if !MER_HANDLERS_ITEM && !MER_HANDLERS_STATE
-  EXPECT_EQ(1u + sizeof(actor_ids) / sizeof(actor_ids[0]), plain.HandlerCount());
+  EXPECT_EQ(3u + sizeof(actor_ids) / sizeof(actor_ids[0]), plain.HandlerCount());
 #endif
   EXPECT_FALSE(plain.HasHandler(65525));  // DIG: queued by the connection, never handled
 }

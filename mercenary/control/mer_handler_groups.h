@@ -1,6 +1,7 @@
-// Which groups of message handlers are built into the message hub. The codec handler (808) is always in;
-// each other group's switch is set to 1 by the change that defines the group's handlers (declared in
-// mer_control.h), and its ids are then registered from the table in mer_control_table.cpp.
+// Which groups of message handlers are built into the message hub. The codec handler (808) and the action
+// answers (65534, 65535) are always in; each other group's switch is set to 1 by the change that defines
+// the group's handlers (declared in mer_control.h), and its ids are then registered from the table in
+// mer_control_table.cpp.
 #pragma once
 
 #ifndef MER_HANDLERS_ACTOR  // actor and map messages

@@ -13,11 +13,9 @@
 #include "mercenary/net/mer_msg_header.h"
 #include "mercenary/net/mer_net.h"
 #include "mercenary/world/mer_world.h"
+#include "mercenary/movement/mer_sys_mgr.h"
 #if MER_WITH_AI
 #include "mercenary/ai/mer_ai.h"
-#endif
-#if MER_WITH_SYSMGR
-#include "mercenary/movement/mer_sys_mgr.h"
 #endif
 
 namespace {
@@ -41,9 +39,11 @@ int32_t Cell(int32_t x, int32_t y) {
   return static_cast<int32_t>((static_cast<uint32_t>(x) & 0xFFFFu) | (static_cast<uint32_t>(y) & 0xFFFFu) << 16);
 }
 
-// The kind of the companion's current action; the action queue joins the companion later, and until then
-// the companion is always idle (as an empty queue reads).
-int32_t CurrentActionKind(const CMerCharacter&) { return 0; }
+// The kind of the companion's current action (the front of its queue); an empty queue reads as idle.
+int32_t CurrentActionKind(const CMerCharacter& companion) {
+  const CMerAction* current = companion.FrontAction();
+  return current ? current->GetKind() : kMerActionIdle;
+}
 
 // The items of kind 37 whose use sends the host's use-item parameter instead of the caller's value.
 bool UsesHostParameter(const CMerItem& item) {
@@ -141,9 +141,7 @@ void CMerControl::SendSpell(int32_t target_id, int32_t x, int32_t y, int32_t mag
   header.wArg3 = static_cast<uint16_t>(target >> 16);
   header.Write(Scratch(MerMsgHeader::kSize));
   SendScratch(MerMsgHeader::kSize);
-#if MER_WITH_SYSMGR
   if (Mer().mgr) Mer().mgr->m_dwLastSpellSent = MerNowMs();
-#endif
 }
 
 void CMerControl::SendWork(int32_t a, uint16_t b, uint16_t c, uint8_t d) {

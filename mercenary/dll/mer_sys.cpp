@@ -10,18 +10,14 @@
 #include "mercenary/host/mer_host.h"
 #include "mercenary/host/mer_managers.h"
 #include "mercenary/host/mer_process.h"
+#include "mercenary/map/mer_map.h"
+#include "mercenary/movement/mer_sys_mgr.h"
 #include "mercenary/net/mer_config.h"
 #include "mercenary/net/mer_msg_header.h"
 #include "mercenary/net/mer_net.h"
 #include "mercenary/world/mer_world.h"
-#if MER_WITH_MAP
-#include "mercenary/map/mer_map.h"
-#endif
 #if MER_WITH_AI
 #include "mercenary/ai/mer_ai.h"
-#endif
-#if MER_WITH_SYSMGR
-#include "mercenary/movement/mer_sys_mgr.h"
 #endif
 
 namespace {
@@ -57,9 +53,7 @@ void DestroyManagers(MerProcess& p, bool with_sys) {
   // The connection must not deliver into a hub that is gone.
   if (p.net) p.net->SetSink(nullptr);
   Destroy(p.world);
-#if MER_WITH_MAP
   Destroy(p.map);
-#endif
   Destroy(p.control);
 #if MER_WITH_AI
   Destroy(p.ai);
@@ -70,17 +64,35 @@ void DestroyManagers(MerProcess& p, bool with_sys) {
     g_sys = nullptr;
     // The character view follows here once it exists.
   }
-#if MER_WITH_SYSMGR
   Destroy(p.mgr);
-#endif
 }
 
-#if MER_WITH_AI
 // The companion, when the world model exists and the companion is logged in (its id is not 0).
 CMerCharacter* LoggedInCompanion() {
   CMerWorld* world = Mer().world;
   if (!world || world->m_Companion.m_dwId == 0) return nullptr;
   return &world->m_Companion;
+}
+
+#if !MER_WITH_AI
+constexpr uint16_t kStatusCannotAct = 0x400;
+constexpr uint32_t kPassMaskSecondKind = 0x80;
+
+// The frame of a companion whose one task is to follow the player, while the plug-in has no AI to choose
+// among tasks: a companion in the game (an id, the active flag, a maximum HP) gets the map's pass mask of
+// its form, follows unless it cannot act or is told to stop (a hold value still makes it follow), and then
+// the action queue and the path take their steps.
+void FollowFrame(MerProcess& p) {
+  CMerCharacter* me = LoggedInCompanion();
+  if (!me || !p.world->m_btActive || me->m_nMaxHP <= 0 || !p.mgr) return;
+  if (p.map) {
+    const int32_t race = CMerActor::RaceCodeOf(me->m_dwAppearance);
+    p.map->set_pass_mask(race >= 124 && race <= 129 ? kPassMaskSecondKind : 0);
+  }
+  const bool can_act = !(me->m_wStatus & kStatusCannotAct) && !me->IsStateLocked();
+  if (can_act && (me->m_nHoldValue > 0 || me->m_nMode != kMerModeStop)) p.mgr->Follow();
+  me->do_action();
+  p.mgr->AutoRunNextStep();
 }
 #endif
 
@@ -132,17 +144,13 @@ void CMerSys::Init() {
   Safely([] {
     MerProcess& p = Mer();
     if (!p.world) p.world = new CMerWorld();
-#if MER_WITH_MAP
     if (!p.map) p.map = new CMerMap();
-#endif
     if (!p.control) p.control = new CMerControl();
 #if MER_WITH_AI
     if (!p.ai) p.ai = new CMerAI();
 #endif
     if (!p.net) p.net = new CMerNet(g_platform_factory ? g_platform_factory() : nullptr);
-#if MER_WITH_SYSMGR
     if (!p.mgr) p.mgr = new CMerSysMgr();
-#endif
     p.net->SetSink(p.control);
   });
 }
@@ -191,6 +199,8 @@ void CMerSys::Tick() {
     if (p.net) p.net->ResumeReceive();
 #if MER_WITH_AI
     if (p.ai) p.ai->OnTick();
+#else
+    FollowFrame(p);
 #endif
   });
 }
@@ -208,12 +218,7 @@ void CMerSys::Login() {
 
 void CMerSys::MoveTo(int32_t x, int32_t y) {
   Safely([&] {
-#if MER_WITH_AI
-    if (Mer().ai) Mer().ai->MoveTo(x, y);
-#else
-    (void)x;
-    (void)y;
-#endif
+    if (Mer().mgr) Mer().mgr->MoveTo(x, y);
   });
 }
 
@@ -259,23 +264,21 @@ void CMerSys::ClearWorld() {
 
 void CMerSys::RecallIfFar() {
   Safely([] {
-#if MER_WITH_AI && MER_WITH_SYSMGR
     MerProcess& p = Mer();
-    if (!LoggedInCompanion() || !p.ai || !p.mgr || !p.control) return;
-    if (p.ai->IsNearPlayer() || !p.ai->IsTargetLost() || p.mgr->IsGuarding()) return;
+    if (!LoggedInCompanion() || !p.mgr || !p.control) return;
+    if (p.world->IsNearPlayer() || !p.world->IsTargetLost() || p.mgr->IsGuarding()) return;
     p.control->SendRecall();
     p.world->ClearTargets();
-#endif
   });
 }
 
 void CMerSys::CycleMode() {
   Safely([] {
-#if MER_WITH_AI && MER_WITH_SYSMGR
     MerProcess& p = Mer();
     CMerCharacter* companion = LoggedInCompanion();
-    if (!companion || !p.ai || !p.mgr || !p.control) return;
-    if (!p.ai->IsNearPlayer()) {
+    // The managers exist once Init ran; the companion's modes are read by its frame.
+    if (!companion || !p.mgr || !p.control) return;
+    if (!p.world->IsNearPlayer()) {
       p.world->ClearTargets();
       p.control->SendRecall();
       return;
@@ -290,18 +293,13 @@ void CMerSys::CycleMode() {
       p.last_follow_request = now;
       p.control->SendFollowMode();
     }
-#endif
   });
 }
 
 void CMerSys::SetMode(int32_t mode) {
   Safely([&] {
-#if MER_WITH_AI
     CMerCharacter* companion = LoggedInCompanion();
-    if (companion && Mer().ai) companion->m_nMode = mode;
-#else
-    (void)mode;  // needs the AI
-#endif
+    if (companion && Mer().mgr) companion->m_nMode = mode;
   });
 }
 
@@ -349,13 +347,7 @@ void CMerSys::SetUseItemParam(int32_t value) {
 
 void CMerSys::SetGuardMode(int32_t on, int32_t x, int32_t y) {
   Safely([&] {
-#if MER_WITH_SYSMGR
     if (Mer().mgr) Mer().mgr->SetGuardMode(on != 0, x, y);
-#else
-    (void)on;
-    (void)x;
-    (void)y;
-#endif
   });
 }
 
@@ -412,7 +404,9 @@ void CMerSys::SendCmd1843(int32_t a, int32_t b, char c, char d) {
 }
 
 void CMerSys::CalcEquipStats() {
-  // Completed with the companion's equipment statistics (CMerCharacter::CalcEquipStats).
+  Safely([] {
+    if (Mer().world) Mer().world->CalcEquipStats();
+  });
 }
 
 void CMerSys::SetPlayerTarget(int32_t actor_id) {

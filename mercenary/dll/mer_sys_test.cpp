@@ -68,8 +68,10 @@ TEST_F(SysTest, InitCreatesOnceAndReleaseDestroysEverything) {
   sys_->Init();
   MerProcess& p = Mer();
   ASSERT_NE(nullptr, p.world);
+  ASSERT_NE(nullptr, p.map);
   ASSERT_NE(nullptr, p.control);
   ASSERT_NE(nullptr, p.net);
+  ASSERT_NE(nullptr, p.mgr);
   CMerWorld* world = p.world;
   CMerNet* net = p.net;
   sys_->Init();
@@ -78,6 +80,7 @@ TEST_F(SysTest, InitCreatesOnceAndReleaseDestroysEverything) {
   EXPECT_EQ(1, g_state->mirror_loads);
   sys_->Release();
   EXPECT_EQ(nullptr, p.world);
+  EXPECT_EQ(nullptr, p.map);
   EXPECT_EQ(nullptr, p.control);
   EXPECT_EQ(nullptr, p.net);
   EXPECT_EQ(nullptr, p.ai);

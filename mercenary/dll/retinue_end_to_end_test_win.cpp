@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/windows_lean.h"
+#include "mercenary/map/testing/map_file_builder.h"
+#include "mercenary/testing/action_answers.h"
 #include "mercenary/testing/digest_hex.h"
 #include "mercenary/testing/fake_game_server_win.h"
 #include "mercenary/testing/mer_test_codec.h"
@@ -292,6 +295,77 @@ TEST(RetinueEndToEnd, TheHostSeesTheWorldTheServerReports) {
   EXPECT_TRUE(run.Has("host:unloaded"));
   EXPECT_FALSE(folders.root.Exists("clientexception.log"));
   EXPECT_FALSE(folders.root.Exists("client/clientexception.log"));
+}
+
+// --- the companion follows the player ---
+
+constexpr int32_t kFollowCompanion = 500;
+constexpr int32_t kFollowEndX = 110, kFollowY = 100;  // where the host's player stops
+
+struct FollowLog {
+  std::vector<SentFrame> moves;
+  std::vector<DWORD> move_times;  // when each move arrived
+  bool told_stop = false;         // the host said the player stopped
+  int32_t x = 100, y = 100;       // the companion's cell as the server knows it
+};
+FollowLog g_follow;
+
+// The server's side of the "follow" scenario: the companion's map, health and logon, then every move
+// answered at once with "+G" until the player has stopped and the companion stands beside him.
+void RunFollowServer(mer_testing::FakeGameServer* server, ServerLog* log) {
+  g_follow = FollowLog();
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(1, 10000, &log->frames)) return;  // the login line
+  server->Send(TestFrame(TestMessage(kFollowCompanion, 51, 100, 100, 0, "m")) +
+               TestFrame(TestMessage(kFollowCompanion, 53, 100, 0, 100)) + TestFrame(TestMessage(0, 38409)));
+  mer_testing::ActionAnswers answers(100, 100);
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 25000) {
+    std::vector<SentFrame> more;
+    server->ReadFrames(1, 20, &more);
+    for (const SentFrame& frame : more) {
+      log->frames.push_back(frame);
+      if (frame.message == Said("player 110,100")) g_follow.told_stop = true;
+      if (!mer_testing::ActionAnswers::IsMove(frame.message)) continue;
+      g_follow.moves.push_back(frame);
+      g_follow.move_times.push_back(GetTickCount());
+      server->Send(answers.Answer(frame.message));
+      g_follow.x = answers.x();
+      g_follow.y = answers.y();
+    }
+    if (g_follow.told_stop && std::abs(g_follow.x - kFollowEndX) <= 1 && std::abs(g_follow.y - kFollowY) <= 1) {
+      server->CloseClient();
+      log->complete = true;
+      return;
+    }
+  }
+}
+
+TEST(RetinueEndToEnd, TheCompanionFollowsTheWalkingPlayer) {
+  GameFolders folders(/*with_mirror=*/false);
+  folders.root.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(200, 200, std::vector<uint8_t>(200 * 200, 0)));
+  const GameRun run = RunScenario(folders, "follow", &RunFollowServer);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.complete) << "the companion reached the player";
+  EXPECT_TRUE(run.Has("host:player 110,100"));
+  ASSERT_GE(g_follow.moves.size(), 4u);
+  // Each move starts where the last one ended and goes at most a run's two cells; never onto the player.
+  int32_t x = 100, y = 100;
+  for (size_t i = 0; i < g_follow.moves.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string& m = g_follow.moves[i].message;
+    const int32_t tx = mer_testing::TestMsgU16(m, 0), ty = mer_testing::TestMsgU16(m, 2);
+    EXPECT_LE(std::max(std::abs(tx - x), std::abs(ty - y)), mer_testing::TestMsgId(m) == 3013 ? 2 : 1);
+    EXPECT_FALSE(tx == kFollowEndX && ty == kFollowY);
+    x = tx;
+    y = ty;
+    // Paced 620 ms apart by the plug-in; the loopback may bunch arrivals by a few milliseconds.
+    if (i) {
+      EXPECT_GE(g_follow.move_times[i] - g_follow.move_times[i - 1], 580u);
+    }
+  }
+  EXPECT_TRUE(run.Has("host:unloaded"));
+  EXPECT_FALSE(folders.root.Exists("clientexception.log"));
 }
 
 void RunLeaveServer(mer_testing::FakeGameServer* server, ServerLog* log) {

@@ -2,9 +2,10 @@
 // (not from the plug-in's headers): GetMerSys at ordinal 44, every one of the 45 IMSys slots, and every
 // IMerHost slot the plug-in calls back, each one identified by what it does. Every call also checks that
 // the slot pops exactly the argument bytes of its list (the thiscall callee cleans the stack), so slots of
-// other argument lists cannot trade places unseen. Slots whose body does nothing yet (they wait for the AI,
-// the movement manager or the companion's records) are walked too: right arguments, nothing sent, no host
-// call. Records the host hands over are built here from the documented offsets.
+// other argument lists cannot trade places unseen; slots of one argument list are told apart by what they
+// do, each called where the others would do something else. Slots whose body does nothing the host can
+// see yet (they wait for the AI or the attribute view) are walked too: right arguments, nothing sent, no
+// host call. Records the host hands over are built here from the documented offsets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "common/windows_lean.h"
+#include "mercenary/map/testing/map_file_builder.h"
+#include "mercenary/testing/answering_game_server_win.h"
 #include "mercenary/testing/fake_game_server_win.h"
 #include "mercenary/testing/mer_test_codec.h"
 #include "mercenary/testing/message_pump_win.h"
@@ -108,19 +111,28 @@ using cstr = const char*;
 using pvoid = void*;
 struct SlotHost {
   std::vector<int> hits;
+  std::vector<std::string> texts;  // what ShowNotice (1) and ShowChat (7) showed
   std::string blob = mer_testing::FaultBlob();
+  int32_t player_x = 0, player_y = 0;
   void Hit(int slot) { hits.push_back(slot); }
 
 #define SLOT(n, ret, name, ...) \
   virtual ret name(__VA_ARGS__) { Hit(n); return ret(); }
   SLOT(0, void, OnItemUpdated, void*, int32_t)
-  SLOT(1, void, ShowNotice, cstr, int32_t, int32_t, int32_t)
+  virtual void ShowNotice(cstr text, int32_t length, int32_t flags, int32_t colour) {
+    Hit(1);
+    texts.push_back(std::string(text, static_cast<size_t>(length)) + " " + std::to_string(flags) + " " +
+                    std::to_string(colour));
+  }
   SLOT(2, void, OnLevelChanged, int32_t, int32_t)
   SLOT(3, void, OnExpProgress)
   SLOT(4, void, ShowFoundText, cstr)
   SLOT(5, void, OnLogon, int32_t)
   SLOT(6, void, OnLogout, int32_t, int32_t)
-  SLOT(7, void, ShowChat, cstr, int32_t)
+  virtual void ShowChat(cstr text, int32_t colour) {
+    Hit(7);
+    texts.push_back(std::string(text) + " " + std::to_string(colour));
+  }
   SLOT(8, void, ShowStatus, cstr)
   SLOT(9, void, OnMagicChanged, void*, int32_t)
   SLOT(10, void, OnRawMessage, cstr, int32_t)
@@ -131,7 +143,11 @@ struct SlotHost {
   SLOT(15, int32_t, GetPlayerId)
   SLOT(16, void, Unused16)
   SLOT(17, void, Unused17)
-  SLOT(18, void, GetPlayerPos, int32_t*, int32_t*)
+  virtual void GetPlayerPos(int32_t* x, int32_t* y) {
+    Hit(18);
+    *x = player_x;
+    *y = player_y;
+  }
   virtual cstr GetPlayerName() { Hit(19); return "me"; }
   SLOT(20, int32_t, GetPlayerHP)
   SLOT(21, void, Unused21)
@@ -145,7 +161,7 @@ struct SlotHost {
     *length = static_cast<int32_t>(blob.size());
     return blob.data();
   }
-  SLOT(28, cstr, GetMapFileName, cstr)
+  virtual cstr GetMapFileName(cstr) { Hit(28); return "m0"; }
   SLOT(29, pvoid, GetHostItem)
   SLOT(30, bool, IsDismissLocked)
   SLOT(31, bool, IsMiningEnabled)
@@ -269,12 +285,12 @@ class RetinueSlots : public ::testing::Test {
     if (module_) FreeLibrary(module_);
   }
   // SetHost, Init, SetWindow and Connect as the host does, then pumps until the connection is up.
-  void ConnectTo(mer_testing::FakeGameServer* server, mer_testing::MessageWindow* window, const char* name) {
+  void ConnectTo(uint16_t port, mer_testing::MessageWindow* window, const char* name) {
     CallSlot(sys_, kSetHost, {&host_});
     CallSlot(sys_, kInit);
     EXPECT_FALSE(CallBool(sys_, kIsConnected));
     CallSlot(sys_, kSetWindow, {window->handle(), static_cast<uint32_t>(kSocketMessage), name});
-    CallBool(sys_, kConnect, {"127.0.0.1", static_cast<int32_t>(server->port())});
+    CallBool(sys_, kConnect, {"127.0.0.1", static_cast<int32_t>(port)});
     EXPECT_TRUE(mer_testing::PumpUntil([&] { return CallBool(sys_, kIsConnected); }, 10000));
   }
 
@@ -359,7 +375,7 @@ TEST_F(RetinueSlots, WorldSlotsAndTheHostSlotsTheyCall) {
     std::string rest;
     closed = server.ReadUntilClosed(20000, &rest);
   });
-  ConnectTo(&server, &window, "nm");
+  ConnectTo(server.port(), &window, "nm");
   CallSlot(sys_, kSetServerVersion, {1978});
   EXPECT_TRUE(mer_testing::PumpUntil(
       [&] { return std::find(host_.hits.begin(), host_.hits.end(), 7) != host_.hits.end(); }, 10000,
@@ -444,7 +460,7 @@ TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
     stage = 6;
   });
 
-  ConnectTo(&server, &window, "nm");
+  ConnectTo(server.port(), &window, "nm");
   EXPECT_EQ(0, CallInt(sys_, kSendCmd24247));
   // 808 arrives with the socket message (6) but is handled only by the tick (8).
   EXPECT_TRUE(mer_testing::PumpUntil([&] { return stage.load() >= 2; }, 10000));
@@ -478,7 +494,8 @@ TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
   HostItemBytes hoe(556, "hoe");
   EXPECT_FALSE(CallBool(sys_, kDropItem, {hoe.bytes}));
   EXPECT_EQ(556, hoe.MakeIndex());
-  // Slots whose managers or records do not exist yet: they take their arguments and do nothing.
+  // Slots that need a logged-in companion, the AI or records that do not exist yet: they take their
+  // arguments and do nothing.
   CallSlot(sys_, kUseBagItem, {0, 0});  // an empty bag slot
   CallSlot(sys_, kMoveTo, {3, 4});
   CallSlot(sys_, kRecallIfFar);
@@ -487,7 +504,6 @@ TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
   CallSlot(sys_, kClearPending, {0});
   CallSlot(sys_, kRebuildPickupList);
   CallSlot(sys_, kSetUseItemParam, {9});
-  CallSlot(sys_, kSetGuardMode, {1, 5, 6});
   CallSlot(sys_, kSetPaused, {1});
   CallSlot(sys_, kSetPaused, {0});
   CallSlot(sys_, kEraseItemAddon, {555});
@@ -531,6 +547,94 @@ TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
                                       TestMessage(0, 1009)}),
             commands);
   EXPECT_TRUE(second_connection.empty());
+}
+
+std::string Describe(const std::vector<mer_testing::SentFrame>& frames) {
+  std::string out;
+  for (const auto& frame : frames) {
+    out += " " + std::to_string(mer_testing::TestMsgId(frame.message)) + "@" +
+           std::to_string(mer_testing::TestMsgU16(frame.message, 0)) + "," +
+           std::to_string(mer_testing::TestMsgU16(frame.message, 2));
+  }
+  return out;
+}
+
+// The slots that move the companion and speak to the host, each seen at the server or at the host, each
+// called where the slots of its argument list that could take its place would do something else:
+// 10 (a move order) moves where 13 (a bag slot) would not; 29 (pause) stops a move where 20, 22, 27 and 32
+// would not; 20 (the mode) decides what 19 (the mode key) announces next; 18 (recall) sends 3079 far from the
+// player where 19 would announce a mode near him and 18 does nothing; 28 (guard mode) shows its notices.
+// Slots 26, 35 and 40 have nothing to show the host yet: 35 colours the companion's attributes, which only the
+// attribute view reads, and 26 and 40 belong to the AI.
+TEST_F(RetinueSlots, CompanionSlotsAreSeenAtTheServerAndTheHost) {
+  mer_testing::MessageWindow window(kSocketMessage,
+                                    [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
+  ASSERT_NE(nullptr, window.handle());
+  dir_.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(40, 40, std::vector<uint8_t>(40 * 40, 0)));
+  mer_testing::AnsweringGameServer server;
+  constexpr int32_t kCompanion = 500;
+  server.SetCell(10, 10);
+  host_.player_x = 11;
+  host_.player_y = 10;
+  const auto tick = [&] { CallSlot(sys_, kTick); };
+  const auto moves = [&] { return server.CountOf(3011) + server.CountOf(3013); };
+  const auto settle = [&](uint32_t ms) { mer_testing::PumpUntil([] { return false; }, ms, tick); };
+
+  ConnectTo(server.port(), &window, "nm");
+  CallSlot(sys_, kSetServerVersion, {1978});
+  CallSlot(sys_, kLogin);
+  server.Send(mer_testing::TestFrame(TestMessage(kCompanion, 51, 10, 10, 0, "m")) +
+              mer_testing::TestFrame(TestMessage(kCompanion, 53, 100, 0, 100)) +
+              mer_testing::TestFrame(TestMessage(0, 38409)));
+  ASSERT_TRUE(mer_testing::PumpUntil(
+      [&] { return std::find(host_.hits.begin(), host_.hits.end(), 5) != host_.hits.end(); }, 10000, tick));
+  CallSlot(sys_, kSetMode, {2});  // stop: only the host's orders move the companion
+  settle(200);
+  ASSERT_EQ(0u, moves());
+
+  CallSlot(sys_, kSetPaused, {1});
+  CallSlot(sys_, kMoveTo, {14, 10});
+  settle(800);
+  EXPECT_EQ(0u, moves()) << "paused: the order is not taken";
+  CallSlot(sys_, kSetPaused, {0});
+  CallSlot(sys_, kUseBagItem, {0, 0});  // an empty bag slot: nothing
+  settle(800);
+  EXPECT_EQ(0u, moves());
+  CallSlot(sys_, kMoveTo, {14, 10});
+  ASSERT_TRUE(mer_testing::PumpUntil(
+      [&] {
+        const auto frames = server.Frames();
+        return !frames.empty() && frames.back().message == TestMessage(14 | 10 << 16, 3013, 0, 2);  // east
+      },
+      10000, tick))
+      << "a run to (12, 10), answered, then one to (14, 10); frames: " << Describe(server.Frames());
+  EXPECT_EQ(2u, moves());
+
+  host_.hits.clear();
+  host_.texts.clear();
+  CallSlot(sys_, kRecallIfFar);  // near the player: nothing
+  CallSlot(sys_, kSetMode, {1});
+  CallSlot(sys_, kCycleMode);    // 1 -> 2
+  CallSlot(sys_, kCycleMode);    // 2 -> 0
+  host_.player_x = 40;
+  CallSlot(sys_, kRecallIfFar);  // far, nothing to fight: recalled
+  ASSERT_TRUE(mer_testing::PumpUntil([&] { return server.CountOf(3079) == 1; }, 10000, tick));
+  CallSlot(sys_, kCalcEquipStats);  // still far: a recall now would be a second one
+  settle(300);
+  EXPECT_EQ(1u, server.CountOf(3079));
+  host_.player_x = 11;
+  CallSlot(sys_, kSetGuardMode, {1, 5, 6});
+  CallSlot(sys_, kSetGuardMode, {0, 0, 0});
+  EXPECT_EQ((std::vector<std::string>{"元神分身听到你的召唤，进入停止模式 14591", "元神分身听到你的召唤，进入战斗模式 14591",
+                                      "进入守护模式，守护中心点为（5，6），巡逻范围为7×7！ 128 1535",
+                                      "退出守护模式 128 1535"}),
+            host_.texts);
+
+  CallSlot(sys_, kDisconnect);
+  server.Stop();
+  CallSlot(sys_, kRelease);
+  CallSlot(sys_, kSetHost, {nullptr});
+  EXPECT_FALSE(dir_.Exists("clientexception.log"));
 }
 
 TEST_F(RetinueSlots, UnloadingWithLiveManagersIsClean) {

@@ -27,3 +27,7 @@ void SetMerRandomSource(MerRandomSource* source);
 
 // True once `now` has reached `due`, across the wrap (for spans under 2^31 ms).
 inline bool MerReached(uint32_t now, uint32_t due) { return now - due < 0x80000000u; }
+// True once `now` lies after `t` (strictly), across the wrap.
+inline bool MerPassed(uint32_t now, uint32_t t) { return now != t && MerReached(now, t); }
+// The later of two ticks, across the wrap.
+inline uint32_t MerLater(uint32_t a, uint32_t b) { return MerReached(a, b) ? a : b; }

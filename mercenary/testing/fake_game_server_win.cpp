@@ -45,6 +45,7 @@ bool FakeGameServer::Accept(uint32_t timeout_ms) {
   CloseClient();
   client_ = accept(listener_, nullptr, nullptr);
   stream_.clear();
+  peer_closed_ = false;
   return client_ != INVALID_SOCKET;
 }
 
@@ -60,7 +61,10 @@ bool FakeGameServer::ReadFrames(size_t count, uint32_t timeout_ms, std::vector<S
     if (client_ == INVALID_SOCKET || spent >= timeout_ms || !Wait(client_, timeout_ms - spent)) return false;
     char buffer[65536];
     const int got = recv(client_, buffer, sizeof(buffer), 0);
-    if (got <= 0) return false;
+    if (got <= 0) {
+      peer_closed_ = true;
+      return false;
+    }
     stream_.append(buffer, static_cast<size_t>(got));
   }
 }

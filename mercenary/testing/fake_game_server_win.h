@@ -35,6 +35,8 @@ class FakeGameServer {
 
   // Everything received so far that is not a whole frame yet.
   const std::string& pending() const { return stream_; }
+  // The client closed its end (a read found nothing more); false again after the next Accept.
+  bool PeerClosed() const { return peer_closed_; }
 
  private:
   bool Wait(SOCKET socket, uint32_t timeout_ms);
@@ -43,6 +45,7 @@ class FakeGameServer {
   SOCKET client_ = INVALID_SOCKET;
   uint16_t port_ = 0;
   std::string stream_;
+  bool peer_closed_ = false;
   bool winsock_ = false;
 };
 

@@ -34,12 +34,14 @@ class FakeMerHost : public IMerHost {
 
   // The texts the plug-in showed, in order, with their colours (ShowChat) or flags (ShowNotice).
   std::vector<std::pair<std::string, int32_t>> chats, notices;
+  std::vector<int32_t> notice_colours;
   std::vector<std::string> statuses;
 
   void OnItemUpdated(CMerItem*, int32_t) override { calls.push_back("OnItemUpdated"); }
-  void ShowNotice(const char* text, int32_t length, int32_t flags, int32_t) override {
+  void ShowNotice(const char* text, int32_t length, int32_t flags, int32_t colour) override {
     calls.push_back("ShowNotice");
     notices.emplace_back(text ? std::string(text, length > 0 ? static_cast<size_t>(length) : 0) : "", flags);
+    notice_colours.push_back(colour);
   }
   void OnLevelChanged(int32_t, int32_t) override { calls.push_back("OnLevelChanged"); }
   void OnExpProgress() override { calls.push_back("OnExpProgress"); }

@@ -8,6 +8,9 @@
 // 1002 the assist target; after every frame it asks GetTargetInfo and, whenever the answer changes, says it
 // ("<id> <name> <x>,<y> <HP percent>" or "none") to the server through Say, which paces the server's script;
 // the plug-in's chat lines are said as "chat <text>".
+// Scenario "follow": the host logs the companion in; once the server reports the logon, the player (the host's
+// GetPlayerPos) walks east from (102, 100) one cell every 400 ms to (110, 100), and the host says
+// "player 110,100" to the server when he stops there.
 // The host also watches the plug-in's heap: it points the plug-in's imports of the C library's allocation
 // functions at its own, and says "host:plug-in object freed" when the object of GetMerSys is freed and
 // "host:plug-in memory freed at exit" when a block the plug-in allocated is freed after main has returned.
@@ -172,9 +175,46 @@ class WorldWatch {
   size_t chats_told_ = 0;
 };
 
+// The "follow" scenario's player: he walks east once the companion is in the game, then stops.
+class WalkingPlayer {
+ public:
+  static constexpr int32_t kStartX = 102, kEndX = 110, kY = 100;
+  static constexpr DWORD kStepMs = 400;
+
+  explicit WalkingPlayer(RecordingHost* host) : host_(host) {
+    host_->player_x = kStartX;
+    host_->player_y = kY;
+  }
+
+  void AfterFrame() {
+    if (!host_->logged_on || told_) return;
+    const DWORD now = GetTickCount();
+    if (!walking_) {
+      walking_ = true;
+      last_step_ = now;
+      return;
+    }
+    if (now - last_step_ < kStepMs) return;
+    last_step_ = now;
+    ++host_->player_x;
+    Say("player " + std::to_string(host_->player_x) + "," + std::to_string(host_->player_y));
+    if (host_->player_x == kEndX) {
+      g_sys->Say(("player " + std::to_string(kEndX) + "," + std::to_string(kY)).c_str());
+      told_ = true;
+    }
+  }
+
+ private:
+  RecordingHost* host_;
+  bool walking_ = false;
+  bool told_ = false;
+  DWORD last_step_ = 0;
+};
+
 // What the host does once the connection is up; false ends the program at once, as a game that exits
 // with the plug-in still connected and initialised.
 bool OnConnected(const std::string& scenario) {
+  if (scenario == "follow") g_sys->Login();
   if (scenario == "spine") g_sys->SendCmd24247();
   if (scenario == "commands") {
     g_sys->Login();
@@ -224,6 +264,7 @@ int main(int argc, char** argv) {
   host.map_file_name = "m0";
   host.options[67] = true;  // AreTargetsAllowed
   WorldWatch world(&host);
+  WalkingPlayer player(&host);
 
   // The game's window: it hands the socket notifications to the plug-in.
   auto window = std::make_unique<mer_testing::MessageWindow>(kSocketMessage, [](uint32_t socket, uint32_t event) {
@@ -261,6 +302,7 @@ int main(int argc, char** argv) {
         g_sys->Tick();
         host.Flush();
         if (scenario == "world" && was_connected) world.AfterFrame();
+        if (scenario == "follow" && was_connected) player.AfterFrame();
       });
   if (leave) {
     Say("leaving");

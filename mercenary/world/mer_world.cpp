@@ -6,6 +6,7 @@
 
 #include "mercenary/host/mer_host.h"
 #include "mercenary/host/mer_process.h"
+#include "mercenary/movement/mer_sys_mgr.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ namespace {
 const char* const kExcludedNames[] = {"树", "卫士", "乌骓", "雪龙", "枣红马", "常胜玄兵"};
 
 constexpr int32_t kNearestMonsterRange = 20;
+constexpr int32_t kNearPlayerRange = 20;
 
 int32_t Distance(const CMerActor& a, const CMerActor& b) {
   const int32_t dx = std::abs(a.m_nX - b.m_nX);
@@ -27,6 +29,8 @@ CMerWorld::CMerWorld() { ClearAll(); }
 void CMerWorld::Reset() {
   m_btActive = 0;
   m_Companion.Reset();
+  // The companion starts afresh (login, dismissal, a lost or closed connection): so do its pacing clocks.
+  if (Mer().mgr) Mer().mgr->ResetClocks();
   ResetCompanionState();
   m_Pool.Clear();
   m_dwOwnTarget = 0;
@@ -215,4 +219,21 @@ void CMerWorld::MarkActors(uint8_t* grid, int32_t width, int32_t height) const {
   m_Pool.MarkActors(grid, width, height, [this](const CMerActor& actor) {
     return IsOwnPet(actor) || IsExcludedName(actor) || IsLowLevelMonster(actor);
   });
+}
+
+bool CMerWorld::IsNearPlayer() const {
+  IMerHost* host = Mer().host;
+  if (!host) return true;
+  int32_t px = 0, py = 0;
+  host->GetPlayerPos(&px, &py);
+  return std::llabs(static_cast<int64_t>(px) - m_Companion.m_nX) < kNearPlayerRange &&
+         std::llabs(static_cast<int64_t>(py) - m_Companion.m_nY) < kNearPlayerRange;
+}
+
+bool CMerWorld::IsTargetLost() const {
+  const CMerActor* found = FindActor(m_dwPlayerTarget);
+  if (!found) found = FindActor(m_dwAssignedTarget);
+  if (!found) found = FindActor(GetAssistTarget());
+  if (!found) return true;
+  return found->IsMonsterOrSpecial() && (IsOwnPet(*found) || IsExcludedName(*found));
 }

@@ -29,9 +29,10 @@ class CMerWorld {
   CMerWorld(const CMerWorld&) = delete;
   CMerWorld& operator=(const CMerWorld&) = delete;
 
-  // Active off, the companion and its state block reset, the pool cleared, the own target, the last-spell
-  // tick, the pressure counter, the same-target count and id, the toggle and hit-10 times 0. The other three
-  // targets, the item in use, the long names and the add-ons stay.
+  // Active off, the companion and its state block reset (and the movement manager's pacing clocks started
+  // at the current tick), the pool cleared, the own target, the last-spell tick, the pressure counter, the
+  // same-target count and id, the toggle and hit-10 times 0. The other three targets, the item in use, the
+  // long names and the add-ons stay.
   void Reset();
   // Reset, then every add-on record deleted and all four targets 0 (construction, IMSys::ClearWorld).
   void ClearAll();
@@ -103,6 +104,15 @@ class CMerWorld {
   // CMerObjectPool::MarkActors with these classes: own pets, excluded names and low-level monsters are
   // marked as not hostile.
   void MarkActors(uint8_t* grid, int32_t width, int32_t height) const;
+  // The companion is less than 20 cells from the player (IMerHost::GetPlayerPos) on both axes; without a
+  // host it counts as near.
+  bool IsNearPlayer() const;
+  // No usable target: none of the player's target, the host-assigned target and the assist target (in this
+  // order) is in the pool, or the first one found is a monster or special race that is an own pet or of an
+  // excluded name.
+  bool IsTargetLost() const;
+  // The companion's CMerCharacter::CalcEquipStats into the world's attribute colours.
+  void CalcEquipStats() { m_Companion.CalcEquipStats(m_nAttrColor); }
 
   // The companion's state block (the members from the HP family-3 lock to the last state-block byte) back
   // to its start: attribute colours -1, everything else 0. Part of every reset of the companion.

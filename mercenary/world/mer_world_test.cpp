@@ -244,6 +244,47 @@ TEST_F(WorldTest, MarkActorsUsesTheActorClasses) {
   EXPECT_EQ((std::vector<uint8_t>{2, 6, 6, 6, 3, 4, 0, 0}), grid);
 }
 
+TEST_F(WorldTest, NearThePlayerAndTargetLost) {
+  world_.m_Companion.m_nX = 100;
+  world_.m_Companion.m_nY = 100;
+  struct Near {
+    int32_t px, py;
+    bool near;
+  } const nears[] = {{119, 81, true}, {120, 100, false}, {100, 80, false}, {81, 119, true}};
+  for (const Near& n : nears) {
+    SCOPED_TRACE(testing::Message() << n.px << "," << n.py);
+    host_.player_x = n.px;
+    host_.player_y = n.py;
+    EXPECT_EQ(n.near, world_.IsNearPlayer()) << "less than 20 cells on both axes";
+  }
+
+  EXPECT_TRUE(world_.IsTargetLost()) << "no target at all";
+  Add(1, kMonster, 0, 0, "Wolf");
+  Add(2, kMonster, 0, 0, "Wolf(Ann)");
+  Add(3, kMonster, 0, 0, "树");
+  Add(4, kPlayer, 0, 0, "Hero");
+  struct Case {
+    const char* label;
+    uint32_t player, assigned, assist;
+    bool lost;
+  } const cases[] = {
+      {"the player's monster", 1, 0, 0, false},
+      {"the host's monster", 0, 1, 0, false},
+      {"the assist monster", 0, 0, 1, false},
+      {"a pet is no target", 2, 1, 0, true},
+      {"a tree is no target", 0, 3, 1, true},
+      {"a player is one", 4, 0, 0, false},
+      {"a missing actor is passed over", 99, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    world_.m_dwPlayerTarget = c.player;
+    world_.m_dwAssignedTarget = c.assigned;
+    world_.m_dwAssistTarget = c.assist;
+    EXPECT_EQ(c.lost, world_.IsTargetLost());
+  }
+}
+
 TEST_F(WorldTest, RaceOfFeatureAndSameTargetCount) {
   EXPECT_EQ(0xAB, CMerWorld::RaceOfFeature(0x00AB0001u));
   EXPECT_EQ(0xAB, CMerWorld::RaceOfFeature(0x00AB0031u));  // 49

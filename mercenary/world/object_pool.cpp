@@ -120,6 +120,21 @@ CMerGroundItem* CMerObjectPool::GetCellItems(int32_t x, int32_t y) const {
   return x < 0 || y < 0 ? nullptr : cells_[CellBucketOf(x, y)].items;
 }
 
+CMerActorNode* CMerObjectPool::ActorOnCell(int32_t x, int32_t y) const {
+  for (CMerActorNode* actor = GetCellActors(x, y); actor; actor = actor->cell_next_) {
+    if (actor->m_nX == x && actor->m_nY == y) return actor;
+  }
+  return nullptr;
+}
+
+CMerActorNode* CMerObjectPool::NextOnCell(const CMerActorNode* actor) {
+  if (!actor) return nullptr;
+  for (CMerActorNode* next = actor->cell_next_; next; next = next->cell_next_) {
+    if (next->m_nX == actor->m_nX && next->m_nY == actor->m_nY) return next;
+  }
+  return nullptr;
+}
+
 void CMerObjectPool::Clear() {
   for (CMerActorNode*& head : actor_ids_) head = nullptr;
   for (CMerGroundItem*& head : item_ids_) head = nullptr;

@@ -105,6 +105,11 @@ class CMerObjectPool {
   // none for a negative x or y. The bucket also holds objects of cells 30 apart: follow NextInCell().
   CMerActorNode* GetCellActors(int32_t x, int32_t y) const;
   CMerGroundItem* GetCellItems(int32_t x, int32_t y) const;
+  // The actor standing on exactly (x, y): the first of its cell bucket (the one placed there last) whose x
+  // and y fields equal the cell; none for a negative x or y. The bucket's head may stand 30 cells away, so
+  // every test of what occupies a cell asks this. NextOnCell gives the next one standing on the same cell.
+  CMerActorNode* ActorOnCell(int32_t x, int32_t y) const;
+  static CMerActorNode* NextOnCell(const CMerActorNode* actor);
 
   // Frees every actor and ground item, with or without a cell, and empties every bucket and both maps.
   void Clear();

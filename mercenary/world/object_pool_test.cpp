@@ -56,6 +56,29 @@ TEST(ObjectPool, NewActorsStartClearedWithTheirId) {
   EXPECT_EQ(actor, pool.FindActor(0xFFFFFFFFu));
 }
 
+TEST(ObjectPool, ActorOnCellFindsOnlyActorsStandingOnExactlyThatCell) {
+  CMerObjectPool pool;
+  const auto place = [&](uint32_t id, int32_t x, int32_t y) {
+    CMerActorNode* actor = pool.MoveActor(x, y, id);
+    actor->m_nX = x;
+    actor->m_nY = y;
+    return actor;
+  };
+  place(1, 10, 10);
+  place(2, 40, 10);  // same bucket, placed last: the bucket's head
+  place(3, 10, 10);
+  place(4, 70, 40);
+  EXPECT_EQ((std::vector<uint32_t>{4, 3, 2, 1}), CellActorIds(pool, 10, 10));
+  ASSERT_NE(nullptr, pool.ActorOnCell(10, 10));
+  EXPECT_EQ(3u, pool.ActorOnCell(10, 10)->m_dwId);
+  EXPECT_EQ(1u, CMerObjectPool::NextOnCell(pool.ActorOnCell(10, 10))->m_dwId);
+  EXPECT_EQ(nullptr, CMerObjectPool::NextOnCell(pool.FindActor(1)));
+  EXPECT_EQ(2u, pool.ActorOnCell(40, 10)->m_dwId);
+  EXPECT_EQ(nullptr, pool.ActorOnCell(40, 40)) << "the bucket holds actors, none of them on this cell";
+  EXPECT_EQ(nullptr, pool.ActorOnCell(-20, 10));
+  EXPECT_EQ(nullptr, CMerObjectPool::NextOnCell(nullptr));
+}
+
 TEST(ObjectPool, CellsThirtyApartShareABucketAndTheLastPlacedComesFirst) {
   CMerObjectPool pool;
   EXPECT_EQ(310, CMerObjectPool::CellBucketOf(10, 10));

@@ -1,5 +1,5 @@
 // Drives the message hub's DoMsg with every registered message id and random bodies of random lengths,
-// over a world model, a 40 x 40 map read from a map file and a table of dynamic objects. After every
+// over a world model, a movement manager, a 40 x 40 map read from a map file and a table of dynamic objects. After every
 // message the object pool's lists must agree with its maps and the actors' marks must fit an exactly sized
 // grid; no handler may throw (the dispatch would write the exception log).
 // The input is a program of messages: [id choice][actor choice][length L][L bytes]. The id choice picks one
@@ -25,6 +25,7 @@
 #include "mercenary/host/mer_process.h"
 #include "mercenary/map/mer_map.h"
 #include "mercenary/map/testing/map_file_builder.h"
+#include "mercenary/movement/mer_sys_mgr.h"
 #include "mercenary/testing/fake_mer_host.h"
 #include "mercenary/world/mer_world.h"
 
@@ -50,6 +51,7 @@ class Host : public FakeMerHost {
  public:
   const char* GetMapFileName(const char*) override { return "f"; }
   void ShowChat(const char*, int32_t) override {}
+  void ShowNotice(const char*, int32_t, int32_t, int32_t) override {}
   void Refresh(int32_t) override {}
   void OnLogon(int32_t) override {}
 };
@@ -120,12 +122,15 @@ void CheckWorld(const CMerWorld& world, CMerMap* map) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Harness harness;
   if (size == 0) return 0;
+  harness.host.calls.clear();  // the fake host records every call; one input's worth is kept
   const ScopedWorkFolder in_work(harness.work);
   harness.map->LoadMap("again");  // the same file: the stamps of the last input are undone
   CMerWorld world;
+  CMerSysMgr mgr;
   CMerControl& control = harness.control;
   MerProcess& p = Mer();
   p.world = &world;
+  p.mgr = &mgr;
   p.control = &control;
   p.server_version = (data[0] & 1) ? 1978 : 0;
   world.m_Companion.m_dwId = kCompanion;
@@ -154,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // No handler lets anything out for the dispatch to log.
   Check(std::fopen("clientexception.log", "rb") == nullptr);
   p.world = nullptr;
+  p.mgr = nullptr;
   p.control = nullptr;
   return 0;
 }
