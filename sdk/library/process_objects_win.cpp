@@ -24,19 +24,24 @@ int g_scopes = 0;  // guarded by ScopeLock()
 bool g_winsockStarted = false;
 std::atomic<int64_t> g_loadTime{0};
 
-// The configuration file's settings, kept here because their users borrow the texts.
+// The configuration file's settings, kept here because their users borrow the texts. A setting is only
+// applied when the file has it (tests set the same values by hand), and taken back when a later build finds
+// it gone.
 std::string g_serverHost, g_serverPort, g_traceFile;
+bool g_serverApplied = false, g_traceApplied = false;
+
+const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 void ApplyConfiguredServers() {
   const runtime_library::config::CCfgHelp ini(nullptr, 1);
   g_serverHost = ini.SGetString(sdk_settings::kIniServerSection, sdk_settings::kIniServerHost, "");
   g_serverPort = ini.SGetString(sdk_settings::kIniServerSection, sdk_settings::kIniServerPort, "");
   g_traceFile = ini.SGetString(sdk_settings::kIniServerSection, sdk_settings::kIniTraceFile, "");
-  if (!g_serverHost.empty() || !g_serverPort.empty()) {
-    SetServiceConfigServer(g_serverHost.empty() ? nullptr : g_serverHost.c_str(),
-                           g_serverPort.empty() ? nullptr : g_serverPort.c_str());
-  }
-  if (!g_traceFile.empty()) SetUdpTraceFile(g_traceFile.c_str());
+  const bool server = !g_serverHost.empty() || !g_serverPort.empty();
+  if (server || g_serverApplied) SetServiceConfigServer(OrNull(g_serverHost), OrNull(g_serverPort));
+  g_serverApplied = server;
+  if (!g_traceFile.empty() || g_traceApplied) SetUdpTraceFile(OrNull(g_traceFile));
+  g_traceApplied = !g_traceFile.empty();
 }
 
 void Build() {
