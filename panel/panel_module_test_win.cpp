@@ -11,8 +11,8 @@
 #include <objbase.h>
 
 #include "panel/testing/panel_module_fixture_win.h"
-#include "sdk/cipher/string_cipher.h"
 #include "sdk/sdk_settings.h"
+#include "sdk/testing/cipher_texts.h"
 
 namespace panel_testing {
 namespace {
@@ -372,11 +372,8 @@ TEST_F(PanelWithRealSdkTest, ShowsTheSdksPageForThePlayer) {
   EXPECT_TRUE(module().ShowPanel(4, 9, true));
   EXPECT_TRUE(module().IsVisible());
   // The player's id goes into the address enciphered with the SDK's default key.
-  CD3Wrapper encipher, decipher;
-  ASSERT_TRUE(string_cipher::LoadDefaultKey(&encipher, &decipher));
-  char id[64];
-  ASSERT_GT(string_cipher::EncryptText(encipher, "player", id, sizeof(id)), 0);
-  EXPECT_EQ(std::string(sdk_settings::kBasicChatPage) + "?co=1&tp=2&ut=2&id=" + id +
+  EXPECT_EQ(std::string(sdk_settings::kBasicChatPage) + "?co=1&tp=2&ut=2&id=" +
+                sdk_testing::HexUnder(nullptr, "player") +
                 "&gd=&gm=7&ar=3&sv=9&rl=role&ranid=0\n",
             Navigations());
   EXPECT_EQ(0, module().Release());

@@ -16,6 +16,7 @@
 #include "runtime/testing/loopback_sockets_win.h"
 #include "runtime/testing/manual_wall_clock.h"
 #include "sdk/cipher/cipher_slots_win.h"
+#include "sdk/testing/cipher_texts.h"
 #include "sdk/testing/recording_sdk_log.h"
 
 namespace {
@@ -40,22 +41,8 @@ int64_t AtHour(int hour, int day = 6) {
   return runtime_library::ns_time::SecondsOfLocalTime(t);
 }
 
-// `plain` under the key made from `phrase`, as the service's pages would make it.
-std::string HexUnder(const char* phrase, const char* plain) {
-  CD3Wrapper encipher, decipher;
-  EXPECT_TRUE(string_cipher::LoadKeyPair(phrase, &encipher, &decipher));
-  char out[256];
-  const int32_t length = string_cipher::EncryptText(encipher, plain, out, sizeof(out));
-  return std::string(out, static_cast<size_t>(length > 0 ? length : 0));
-}
-
-std::string DefaultHex(const std::string& plain) {
-  CD3Wrapper encipher, decipher;
-  string_cipher::LoadDefaultKey(&encipher, &decipher);
-  char out[256];
-  const int32_t length = string_cipher::EncryptText(encipher, plain.c_str(), out, sizeof(out));
-  return std::string(out, static_cast<size_t>(length > 0 ? length : 0));
-}
+std::string HexUnder(const char* phrase, const char* plain) { return sdk_testing::HexUnder(phrase, plain); }
+std::string DefaultHex(const std::string& plain) { return sdk_testing::HexUnder(nullptr, plain); }
 
 CannedReply KeyReply(const std::string& key) {
   CannedReply reply;

@@ -19,6 +19,7 @@
 #include "sdk/cipher/cipher_slots_win.h"
 #include "sdk/client/page_address.h"
 #include "sdk/sdk_settings.h"
+#include "sdk/testing/cipher_texts.h"
 #include "sdk/testing/notify_recorder.h"
 #include "sdk/testing/recording_sdk_log.h"
 #include "sdk/testing/udp_service_peer_win.h"
@@ -36,28 +37,8 @@ constexpr char kUser[] = "player01";
 constexpr char kKeyPhrase[] = "service key";
 constexpr int64_t kNow = 1715000000;  // 2024-05-06, some hour
 
-std::string Hex(const char* phrase, const std::string& plain) {
-  CD3Wrapper encipher, decipher;
-  if (phrase == nullptr) {
-    string_cipher::LoadDefaultKey(&encipher, &decipher);
-  } else {
-    string_cipher::LoadKeyPair(phrase, &encipher, &decipher);
-  }
-  char out[512];
-  const int32_t length = string_cipher::EncryptText(encipher, plain.c_str(), out, sizeof(out));
-  return std::string(out, static_cast<size_t>(length > 0 ? length : 0));
-}
-std::string Plain(const char* phrase, const std::string& hex) {
-  CD3Wrapper encipher, decipher;
-  if (phrase == nullptr) {
-    string_cipher::LoadDefaultKey(&encipher, &decipher);
-  } else {
-    string_cipher::LoadKeyPair(phrase, &encipher, &decipher);
-  }
-  char out[512];
-  const int32_t length = string_cipher::DecryptText(decipher, hex.c_str(), out, sizeof(out));
-  return std::string(out, static_cast<size_t>(length > 0 ? length : 0));
-}
+std::string Hex(const char* phrase, const std::string& plain) { return sdk_testing::HexUnder(phrase, plain); }
+std::string Plain(const char* phrase, const std::string& hex) { return sdk_testing::PlainUnder(phrase, hex); }
 
 CannedReply Body(const std::string& body) {
   CannedReply reply;

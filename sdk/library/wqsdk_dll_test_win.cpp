@@ -11,8 +11,8 @@
 
 #include "common/windows_lean.h"
 #include "runtime/testing/loopback_http_server_win.h"
-#include "sdk/cipher/string_cipher.h"
 #include "sdk/sdk_settings.h"
+#include "sdk/testing/cipher_texts.h"
 #include "sdk/testing/notify_recorder.h"
 #include "sdk/testing/udp_service_peer_win.h"
 #include "sdk/testing/wqsdk_host_win.h"
@@ -40,17 +40,7 @@ constexpr char kUser[] = "player01";
 constexpr char kKeyPhrase[] = "host key";
 constexpr char kNotConfigured[] = "网络配置尚未初始化，请调用SetNetParam函数设置服务器IP和端口。";
 
-std::string Hex(const char* phrase, const std::string& plain) {
-  CD3Wrapper encipher, decipher;
-  if (phrase == nullptr) {
-    string_cipher::LoadDefaultKey(&encipher, &decipher);
-  } else {
-    string_cipher::LoadKeyPair(phrase, &encipher, &decipher);
-  }
-  char out[512];
-  const int32_t length = string_cipher::EncryptText(encipher, plain.c_str(), out, sizeof(out));
-  return std::string(out, static_cast<size_t>(length > 0 ? length : 0));
-}
+std::string Hex(const char* phrase, const std::string& plain) { return sdk_testing::HexUnder(phrase, plain); }
 
 // One query's output: status, text and result.
 struct Output {

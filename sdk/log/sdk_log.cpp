@@ -10,13 +10,19 @@ namespace {
 
 std::atomic<ISdkLogSink*> g_sink{nullptr};
 
-// False when the record cannot be built (no memory): it is dropped, logging never fails its caller.
-bool Format(std::string* text, const char* format, va_list args) {
+// Formats the record and hands it to the sink: a line of `file`, or a typed record when `file` is null. A
+// record that cannot be built (no memory) is dropped: logging never fails its caller.
+void Deliver(const char* file, const char* format, va_list args) {
+  ISdkLogSink* sink = g_sink.load();
+  if (sink == nullptr || format == nullptr) return;
   try {
-    *text = runtime_library::ns_string::BoundedFormatV(kRecordArea, format, args);
-    return true;
+    const std::string text = runtime_library::ns_string::BoundedFormatV(kRecordArea, format, args);
+    if (file == nullptr) {
+      sink->WriteTyped(kTypeConsoleAndDebug, kModeQueueWhenAsync, text.c_str());
+    } else {
+      sink->WriteFile(file, kPathFlagNamedFile, kModeQueueWhenAsync, text.c_str());
+    }
   } catch (...) {
-    return false;
   }
 }
 
@@ -26,33 +32,18 @@ ISdkLogSink* SetSdkLogSink(ISdkLogSink* sink) { return g_sink.exchange(sink); }
 ISdkLogSink* GetSdkLogSink() { return g_sink.load(); }
 
 void WriteRecordF(const char* format, ...) {
-  ISdkLogSink* sink = g_sink.load();
-  if (sink == nullptr || format == nullptr) return;
-  std::string text;
   va_list args;
   va_start(args, format);
-  const bool built = Format(&text, format, args);
+  Deliver(nullptr, format, args);
   va_end(args);
-  if (!built) return;
-  try {
-    sink->WriteTyped(kTypeConsoleAndDebug, kModeQueueWhenAsync, text.c_str());
-  } catch (...) {
-  }
 }
 
 void WriteFileF(const char* file, const char* format, ...) {
-  ISdkLogSink* sink = g_sink.load();
-  if (sink == nullptr || file == nullptr || format == nullptr) return;
-  std::string text;
+  if (file == nullptr) return;
   va_list args;
   va_start(args, format);
-  const bool built = Format(&text, format, args);
+  Deliver(file, format, args);
   va_end(args);
-  if (!built) return;
-  try {
-    sink->WriteFile(file, kPathFlagNamedFile, kModeQueueWhenAsync, text.c_str());
-  } catch (...) {
-  }
 }
 
 }  // namespace sdk_log
