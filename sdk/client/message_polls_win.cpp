@@ -28,17 +28,17 @@ void CALLBACK CWQSDK::VirtualNotifyEx(void* client, DWORD, DWORD) {
 void CWQSDK::Poll(bool extended) {
   try {
     std::string flag;
-    if (!m_mapMeta.CopyValue("VirtualNotify", flag) || flag != "1") return;
+    if (!m_mapMeta.CopyValue(kMetaVirtualNotify, flag) || flag != "1") return;
     const Identity identity = CopyIdentity();
     if (identity.notify == nullptr) return;
     const int64_t seconds = runtime_library::ns_time::GetWallClock().CalendarSeconds();
     std::string startTime, reqTime;
     if (extended) {
-      m_mapMeta.CopyValue("MinTimeEx", startTime);
+      m_mapMeta.CopyValue(kMetaMinTimeEx, startTime);
       reqTime = cipher_slots::EncryptExString(&m_Cipher, message_poll::ExtendedRequestTime(seconds).c_str());
     } else {
       std::string minTime;
-      m_mapMeta.CopyValue("MinTime", minTime);
+      m_mapMeta.CopyValue(kMetaMinTime, minTime);
       startTime = cipher_slots::EncryptString(&m_Cipher, minTime.c_str());
       reqTime = cipher_slots::EncryptString(&m_Cipher, message_poll::BasicRequestTime(seconds).c_str());
     }

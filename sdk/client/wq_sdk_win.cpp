@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr char kMetaVirtualNotify[] = "VirtualNotify";
-constexpr char kMetaMinTime[] = "MinTime";
-constexpr char kMetaMinTimeEx[] = "MinTimeEx";
 // The area initZRWQSDKEx hands the service-configuration query.
 constexpr uint32_t kServiceConfigArea = 20480;
 

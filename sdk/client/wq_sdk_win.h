@@ -38,6 +38,10 @@ class CWQSDK final : public IWQSDK {
   static constexpr uint32_t kUrlExArea = 1024;
   // GetUrl needs at least this capacity.
   static constexpr uint32_t kGetUrlMinCapacity = 512;
+  // The meta values the initialisations make: polling happens only while the first is "1".
+  static constexpr char kMetaVirtualNotify[] = "VirtualNotify";
+  static constexpr char kMetaMinTime[] = "MinTime";
+  static constexpr char kMetaMinTimeEx[] = "MinTimeEx";
 
   CWQSDK();
   ~CWQSDK();
