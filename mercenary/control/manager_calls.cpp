@@ -73,4 +73,34 @@ void ResetState() {
 #endif
 }
 
+void ClearPending() {
+#if MER_WITH_AI
+  if (Mer().ai) Mer().ai->ClearPending();
+#endif
+}
+
+void CheckItemWear(CMerItem* item, int32_t slot, int32_t durability) {
+#if MER_WITH_AI
+  if (Mer().ai) Mer().ai->CheckItemWear(item, slot, durability);
+#else
+  (void)item;
+  (void)slot;
+  (void)durability;
+#endif
+}
+
+void ArmWardPill() {
+#if MER_WITH_AI
+  if (Mer().ai) Mer().ai->ArmWardPill();
+#endif
+}
+
+void SetWardState(int32_t state) {
+#if MER_WITH_AI
+  if (Mer().ai) Mer().ai->SetWardState(state);
+#else
+  (void)state;
+#endif
+}
+
 }  // namespace mer_calls

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CMerGroundItem;
+class CMerItem;
 
 namespace mer_calls {
 
@@ -24,5 +25,11 @@ void AddPickupItem(CMerGroundItem* item);           // 610
 void RemovePickupItem(int32_t make_index);          // 611
 void OnPickupResult(int32_t make_index, int32_t result);  // 38406
 void ResetState();                                  // 38409
+
+// The AI's item bookkeeping (bag, equipment and item-use answers).
+void ClearPending();                                // a pick-up waiting on the bag is settled
+void CheckItemWear(CMerItem* item, int32_t slot, int32_t durability);  // 642, before the new value is stored
+void ArmWardPill();                                 // ward state 0 (disarmed) -> 1 when the bag holds the pill
+void SetWardState(int32_t state);                   // 636: the pill's use failed, try again after `state` ms
 
 }  // namespace mer_calls

@@ -1,5 +1,5 @@
 // The handler table: message id to handler, by group. A group's handlers are registered once its switch
-// in mer_handler_groups.h is on; the codec setup and the action answers always are.
+// in mer_handler_groups.h is on; the codec setup, the action answers and the item messages always are.
 #include "mercenary/control/mer_control.h"
 #include "mercenary/control/mer_handler_groups.h"
 
@@ -53,7 +53,7 @@ void CMerControl::RegisterHandlers() {
   Register(38416, &CMerControl::OnWatchList);
 #endif
 
-#if MER_HANDLERS_ITEM
+  // The item, bag and equipment messages.
   Register(35, &CMerControl::OnEquipItem);
   Register(200, &CMerControl::OnAddItem);
   Register(201, &CMerControl::OnBagItems);
@@ -74,7 +74,6 @@ void CMerControl::RegisterHandlers() {
   Register(636, &CMerControl::OnEatFail);
   Register(642, &CMerControl::OnDuraChange);
   Register(1843, &CMerControl::OnEnchantValue);
-#endif
 
 #if MER_HANDLERS_STATE
   Register(40, &CMerControl::OnText40);

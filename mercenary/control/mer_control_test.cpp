@@ -82,7 +82,7 @@ class ControlTest : public ::testing::Test {
   TestControl control_;
 };
 
-TEST_F(ControlTest, TheCodecTheActionAnswersAndTheActorAndMapHandlersAreBuiltIn) {
+TEST_F(ControlTest, TheCodecTheActionAnswersAndTheActorMapAndItemHandlersAreBuiltIn) {
   CMerControl plain;
   EXPECT_TRUE(plain.HasHandler(808));
   EXPECT_TRUE(plain.HasHandler(65534));
@@ -92,8 +92,13 @@ TEST_F(ControlTest, TheCodecTheActionAnswersAndTheActorAndMapHandlersAreBuiltIn)
                                 33,  34,  41,  42,  47,  50,  51,  53,  170, 610,   611,   633,   634,   656,
                                 657, 708, 802, 848, 866, 914, 915, 3053, 21292, 38229, 38406, 38409, 38416};
   for (uint16_t id : actor_ids) EXPECT_TRUE(plain.HasHandler(id)) << id;
-#if !MER_HANDLERS_ITEM && !MER_HANDLERS_STATE
-  EXPECT_EQ(3u + sizeof(actor_ids) / sizeof(actor_ids[0]), plain.HandlerCount());
+  // The 20 ids of the item, bag and equipment messages.
+  const uint16_t item_ids[] = {35,  200, 201, 202, 203, 206, 207, 509, 600, 601,
+                               615, 616, 618, 619, 620, 621, 635, 636, 642, 1843};
+  for (uint16_t id : item_ids) EXPECT_TRUE(plain.HasHandler(id)) << id;
+#if !MER_HANDLERS_STATE
+  EXPECT_EQ(3u + sizeof(actor_ids) / sizeof(actor_ids[0]) + sizeof(item_ids) / sizeof(item_ids[0]),
+            plain.HandlerCount());
 #endif
   EXPECT_FALSE(plain.HasHandler(65525));  // DIG: queued by the connection, never handled
 }

@@ -100,6 +100,11 @@ class WorldMessagesTest : public ::testing::Test {
     map_->ApplyDynObj(kDynObject, 5, 5);
     host_.calls.clear();
     host_.chats.clear();
+    host_.notices.clear();
+    host_.notice_colours.clear();
+    host_.statuses.clear();
+    host_.found_texts.clear();
+    host_.item_updates.clear();
     DebugTexts().clear();
     Sent();
   }
@@ -113,8 +118,10 @@ class WorldMessagesTest : public ::testing::Test {
     return actor;
   }
 
+  // The message in a heap block of exactly its length, so the sanitizers see a read past its end.
   void Dispatch(const std::string& message) {
-    control_.DoMsg(reinterpret_cast<const uint8_t*>(message.data()), message.size());
+    const std::vector<uint8_t> exact(message.begin(), message.end());
+    control_.DoMsg(exact.data(), exact.size());
   }
   // The messages written since the last call.
   std::vector<std::string> Sent() {
@@ -142,11 +149,57 @@ class WorldMessagesTest : public ::testing::Test {
         << int{a.m_btExtraLevel2} << '\n';
   }
 
+  static void Describe(std::ostream& out, const char* where, const CMerItem& i) {
+    if (i.IsEmpty()) return;
+    out << where << ' ' << i.m_nMakeIndex << " '" << i.m_strName.view() << "' kind " << i.m_nKind << " shape "
+        << int{i.m_btShape} << " dura " << i.m_nDura << '/' << i.m_nMaxDura << " v42 " << i.m_nValue42 << " long '"
+        << i.m_strLongName.view() << "' addon " << i.m_Addon.m_nValues[0] << '/' << i.m_Addon.m_nEnchant << '/'
+        << int{i.m_Addon.GetGrade()} << " bag " << i.m_nBagIndex << '\n';
+  }
+
+  // The companion's items, their slots and maps, and what the equipment colours.
+  std::string ItemState() {
+    std::ostringstream out;
+    CMerCharacter& c = world_->m_Companion;
+    for (int32_t i = 0; i < c.m_Bag.GetCount(); ++i) Describe(out, ("bag " + std::to_string(i)).c_str(), c.m_Bag.GetAt(i));
+    for (int32_t i = 0; i < c.m_Equip.GetCount(); ++i) {
+      Describe(out, ("equip " + std::to_string(i)).c_str(), c.m_Equip.GetAt(i));
+    }
+    Describe(out, "use", c.m_ItemSlotA);
+    Describe(out, "wear", c.m_WearSlot);
+    Describe(out, "drop", c.m_DropSlot);
+    out << "using " << c.m_nUsingItem << " last use " << c.m_dwLastItemUse << " in use " << world_->m_nItemInUse
+        << " sum " << c.m_nEquipSum << " colours";
+    for (int32_t colour : world_->m_nAttrColor) out << ' ' << colour;
+    out << "\ngear";
+    for (int32_t i = 0; i < c.m_Magics.GetCount(); ++i) {
+      const CMerMagic& m = c.m_Magics.GetAt(i);
+      if (m.m_wMagicId) out << ' ' << m.m_wMagicId << '/' << int{m.m_btGearFlag};
+    }
+    out << "\nlong names";
+    for (const auto& entry : world_->m_LongNames) out << ' ' << entry.first << '=' << entry.second;
+    out << "\naddons";
+    for (const auto& entry : world_->m_Addons) out << ' ' << entry.first << '=' << entry.second->m_nEnchant;
+    out << "\nfound";
+    for (const std::string& text : host_.found_texts) out << ' ' << text;
+    out << "\nstatus";
+    for (const std::string& text : host_.statuses) out << " '" << text << '\'';
+    out << "\nupdates";
+    for (const auto& update : host_.item_updates) out << ' ' << update.first << ':' << update.second;
+    out << "\nnotices";
+    for (const auto& notice : host_.notices) out << " [" << notice.first << ' ' << notice.second << ']';
+    out << "\nchats";
+    for (const auto& chat : host_.chats) out << " [" << chat.first << ' ' << chat.second << ']';
+    out << '\n';
+    return out.str();
+  }
+
   // Everything the handlers may change, as text.
   std::string WorldState() {
     std::ostringstream out;
     const CMerCharacter& c = world_->m_Companion;
     Describe(out, c);
+    out << ItemState();
     out << "mode " << c.m_nMode << '/' << c.m_nRideState << " flag " << int{c.m_btPickupSpellFlag} << " map '"
         << c.m_strMapName << "' pets";
     for (int32_t pet : c.m_Pets) out << ' ' << pet;

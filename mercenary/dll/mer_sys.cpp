@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "mercenary/control/mer_control.h"
+#include "mercenary/dll/character_view.h"
 #include "mercenary/host/mer_clock.h"
 #include "mercenary/host/mer_host.h"
 #include "mercenary/host/mer_managers.h"
@@ -62,7 +63,7 @@ void DestroyManagers(MerProcess& p, bool with_sys) {
   if (with_sys) {
     delete g_sys;
     g_sys = nullptr;
-    // The character view follows here once it exists.
+    MerDestroyCharacterView();
   }
   Destroy(p.mgr);
 }
@@ -433,10 +434,7 @@ void CMerSys::SetAssistTarget(int32_t actor_id) {
   });
 }
 
-ICharacter* CMerSys::GetCharacter() {
-  // The companion's attribute view joins here; until then the host gets none.
-  return nullptr;
-}
+ICharacter* CMerSys::GetCharacter() { return MerCharacterView(); }
 
 void CMerSys::ArmWardPill() {
   Safely([] {

@@ -17,6 +17,7 @@
 #include "mercenary/testing/action_answers.h"
 #include "mercenary/testing/digest_hex.h"
 #include "mercenary/testing/fake_game_server_win.h"
+#include "mercenary/testing/item_lists.h"
 #include "mercenary/testing/mer_test_codec.h"
 #include "mercenary/testing/test_codec_blobs.h"
 #include "testing/debug_capture_win.h"
@@ -295,6 +296,62 @@ TEST(RetinueEndToEnd, TheHostSeesTheWorldTheServerReports) {
   EXPECT_TRUE(run.Has("host:unloaded"));
   EXPECT_FALSE(folders.root.Exists("clientexception.log"));
   EXPECT_FALSE(folders.root.Exists("client/clientexception.log"));
+}
+
+// --- the companion as the host reads it ---
+
+const char kAttributesLine[] = "char 500 元神 12,34 bag 刀,药,符 equip 1:剑 colour -16711936";
+
+// The server's side of the "attributes" scenario: the login line, then the companion's map, name and logon,
+// its bag (compressed), equipment (compressed, a sword with a raised attribute), one more item and its
+// cell; it waits until the host says it sees all of it.
+void RunAttributesServer(mer_testing::FakeGameServer* server, ServerLog* log) {
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(1, 10000, &log->frames)) return;  // the login line
+  const int32_t companion = 500;
+  std::string sword = mer_testing::ItemRecord("剑", 63, 5, 61, 900);
+  sword[58] = 0x10;  // attribute 0 raised
+  std::string script;
+  for (const std::string& m :
+       {TestMessage(companion, 51, 100, 100, 0, "m"), TestMessage(companion, 42, 7, 0, 0, "元神"), TestMessage(0, 38409),
+        TestMessage(0, 201, 1, 0, 0, mer_testing::Deflate(mer_testing::ItemRecord("刀", 61) + mer_testing::ItemRecord("药", 62))),
+        TestMessage(0, 621, 1, 0, 0, mer_testing::Deflate(mer_testing::EquipEntry(1, sword))),
+        TestMessage(0, 200, 0, 0, 0, mer_testing::ItemRecord("符", 64, 34)),
+        TestMessage(companion, 9, 12, 34, 2, LE32(0))}) {
+    script += TestFrame(m);
+  }
+  if (!server->Send(script)) return;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 10000) {
+    std::vector<SentFrame> more;
+    server->ReadFrames(1, 20, &more);
+    for (const SentFrame& frame : more) {
+      log->frames.push_back(frame);
+      if (frame.message == Said(kAttributesLine)) {
+        server->CloseClient();
+        log->complete = true;
+        return;
+      }
+    }
+  }
+}
+
+TEST(RetinueEndToEnd, TheHostReadsTheCompanionsItemsThroughTheAttributeView) {
+  GameFolders folders(/*with_mirror=*/false);
+  const GameRun run = RunScenario(folders, "attributes", &RunAttributesServer);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.complete) << "the host saw the companion's items, cell and colours";
+  EXPECT_TRUE(run.Has(std::string("host:attributes ") + kAttributesLine));
+  // The new item of kind 34 clears the status text and is announced.
+  std::vector<std::string> host;
+  for (const std::string& line : run.Lines("host:call")) {
+    if (line != "host:call GetPlayerId" && line != "host:call GetPlayerName") host.push_back(line);
+  }
+  EXPECT_EQ((std::vector<std::string>{"host:call GetAccountName", "host:call GetLoginValue", "host:call GetMapFileName",
+                                      "host:call OnLogon", "host:call ShowStatus", "host:call ShowFoundText"}),
+            host);
+  EXPECT_TRUE(run.Has("host:unloaded"));
+  EXPECT_FALSE(folders.root.Exists("clientexception.log"));
 }
 
 // --- the companion follows the player ---

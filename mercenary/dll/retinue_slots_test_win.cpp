@@ -4,8 +4,9 @@
 // the slot pops exactly the argument bytes of its list (the thiscall callee cleans the stack), so slots of
 // other argument lists cannot trade places unseen; slots of one argument list are told apart by what they
 // do, each called where the others would do something else. Slots whose body does nothing the host can
-// see yet (they wait for the AI or the attribute view) are walked too: right arguments, nothing sent, no
-// host call. Records the host hands over are built here from the documented offsets.
+// see yet (they wait for the AI) are walked too: right arguments, nothing sent, no host call. The attribute
+// view of slot 39 is walked the same way, slot by slot. Records the host hands over are built here from the
+// documented offsets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +16,14 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/windows_lean.h"
 #include "mercenary/map/testing/map_file_builder.h"
 #include "mercenary/testing/answering_game_server_win.h"
 #include "mercenary/testing/fake_game_server_win.h"
+#include "mercenary/testing/item_lists.h"
 #include "mercenary/testing/mer_test_codec.h"
 #include "mercenary/testing/message_pump_win.h"
 #include "mercenary/testing/test_codec_blobs.h"
@@ -331,7 +334,7 @@ TEST_F(RetinueSlots, EverySlotPopsItsArgumentsAndIsSafeWithoutInit) {
   EXPECT_FALSE(CallBool(sys_, kConnect, {nullptr, 0}));
   EXPECT_FALSE(CallBool(sys_, kDropItem, {nullptr}));
   EXPECT_EQ(0, CallInt(sys_, kGetTargetInfo, {nullptr, nullptr, nullptr, nullptr}));
-  EXPECT_EQ(0u, CallSlot(sys_, kGetCharacter));
+  EXPECT_NE(0u, CallSlot(sys_, kGetCharacter)) << "the attribute view needs no Init";
   EXPECT_FALSE(CallBool(sys_, kIsConnected));
   EXPECT_EQ(0, CallInt(sys_, kSendCmd24247));
   CallSlot(sys_, kInit);
@@ -509,7 +512,6 @@ TEST_F(RetinueSlots, ConnectionAndCommandSlotsDriveARealConnection) {
   CallSlot(sys_, kEraseItemAddon, {555});
   CallSlot(sys_, kCalcEquipStats);
   CallSlot(sys_, kArmWardPill);
-  EXPECT_EQ(0u, CallSlot(sys_, kGetCharacter));
   EXPECT_TRUE(host_.hits.empty());
   CallSlot(sys_, kSetServerVersion, {1940});
   CallSlot(sys_, kDismiss, {0});  // from 1940 on the connection stays
@@ -564,8 +566,8 @@ std::string Describe(const std::vector<mer_testing::SentFrame>& frames) {
 // 10 (a move order) moves where 13 (a bag slot) would not; 29 (pause) stops a move where 20, 22, 27 and 32
 // would not; 20 (the mode) decides what 19 (the mode key) announces next; 18 (recall) sends 3079 far from the
 // player where 19 would announce a mode near him and 18 does nothing; 28 (guard mode) shows its notices.
-// Slots 26, 35 and 40 have nothing to show the host yet: 35 colours the companion's attributes, which only the
-// attribute view reads, and 26 and 40 belong to the AI.
+// Slots 26 and 40 have nothing to show the host yet: they belong to the AI. Slot 35 is seen through the
+// attribute view (CharacterSlotsByNumber).
 TEST_F(RetinueSlots, CompanionSlotsAreSeenAtTheServerAndTheHost) {
   mer_testing::MessageWindow window(kSocketMessage,
                                     [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
@@ -633,6 +635,162 @@ TEST_F(RetinueSlots, CompanionSlotsAreSeenAtTheServerAndTheHost) {
   CallSlot(sys_, kDisconnect);
   server.Stop();
   CallSlot(sys_, kRelease);
+  CallSlot(sys_, kSetHost, {nullptr});
+  EXPECT_FALSE(dir_.Exists("clientexception.log"));
+}
+
+// ICharacter, as the host sees it: the slots by number, with the argument words each takes and what it
+// gives (0 a value, 1 a text, 2 a record's address).
+enum CharacterSlot : int {
+  kCharGetId = 0, kCharGetName = 1, kCharSetName = 2, kCharGetStatus = 22, kCharGetCharName = 31,
+  kCharGetPos = 35, kCharGetFeature = 36, kCharGetDir = 37, kCharGetHitSpeed = 40, kCharGetCamp = 43,
+  kCharGetTagValue = 54, kCharGetTagText = 55, kCharGetTagByte = 57, kCharGetAttrColor3 = 63,
+  kCharGetAttrColor4 = 64, kCharGetAttrColor0 = 65, kCharGetAttrColor2 = 66, kCharGetAttrColor1 = 67,
+  kCharGetWorldCounter = 68, kCharSetWorldCounter = 69, kCharHasMagic = 72, kCharGetMode = 73,
+  kCharIsStatusLocked = 74, kCharSetMode = 77, kCharGetBag = 79, kCharGetEquipment = 80, kCharGetMagicList = 81,
+  kCharGetItemSlotA = 82, kCharGetItemSlotB = 83, kCharGetUsingItem = 84, kCharSetUsingItem = 85,
+  kCharGetRideActFlag = 87, kCharGetRideRunCells = 88, kCharSetRideActFlag = 89, kCharSetRideRunCells = 90,
+};
+struct CharacterArity {
+  int slot;
+  int words;
+  int gives;  // 0 a value, 1 a text, 2 an address, -1 nothing
+};
+std::vector<CharacterArity> CharacterSlots() {
+  std::vector<CharacterArity> slots;
+  for (int slot = 0; slot < 105; ++slot) {
+    int words = 0;
+    if (slot == kCharSetName || slot == kCharSetWorldCounter || slot == kCharHasMagic || slot == kCharSetMode ||
+        slot == kCharSetUsingItem || slot == kCharSetRideActFlag || slot == kCharSetRideRunCells) {
+      words = 1;
+    }
+    if (slot == kCharGetPos) words = 2;
+    const bool text = slot == 1 || slot == 3 || slot == 4 || slot == 30 || slot == 31 || slot == 55;
+    const bool address = slot >= kCharGetBag && slot <= kCharGetItemSlotB;
+    const bool nothing = slot == kCharGetPos || (words == 1 && slot != kCharHasMagic);
+    slots.push_back({slot, words, nothing ? -1 : text ? 1 : address ? 2 : 0});
+  }
+  return slots;
+}
+
+// The server reports the companion's cell, name colour, status, tag, a bag item and (compressed) a ring in
+// equipment slot 2 with two raised attributes; then deletes the ring, which leaves the colours as they were
+// until the host's slot 35 recomputes them.
+TEST_F(RetinueSlots, CharacterSlotsByNumber) {
+  void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(CallSlot(sys_, kGetCharacter)));
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(view, reinterpret_cast<void*>(static_cast<uintptr_t>(CallSlot(sys_, kGetCharacter))));
+  // Before Init: every slot takes its arguments and gives 0, "" or null; GetPos writes zeros.
+  int32_t x = -1, y = -1;
+  for (const CharacterArity& s : CharacterSlots()) {
+    SCOPED_TRACE(s.slot);
+    const uint32_t eax = s.words == 2   ? CallSlot(view, s.slot, {&x, &y})
+                         : s.words == 1 ? CallSlot(view, s.slot, {0})
+                                        : CallSlot(view, s.slot);
+    if (s.gives == 1) {
+      ASSERT_NE(0u, eax);
+      EXPECT_EQ('\0', *reinterpret_cast<const char*>(static_cast<uintptr_t>(eax)));
+    } else if (s.gives >= 0) {
+      EXPECT_EQ(0u, eax);
+    }
+  }
+  EXPECT_EQ(0, x);
+  EXPECT_EQ(0, y);
+
+  mer_testing::MessageWindow window(kSocketMessage,
+                                    [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
+  ASSERT_NE(nullptr, window.handle());
+  mer_testing::FakeGameServer server;
+  std::string ring = mer_testing::ItemRecord("戒", 62);
+  ring[58] = 0x10;  // attribute 0
+  ring[61] = 0x20;  // attribute 3
+  std::string script;
+  for (const std::string& m :
+       {TestMessage(0, 9, 12, 34, 3, I32(0x1234)), TestMessage(0, 656, 9), TestMessage(0, 657, 0, 0x0400, 5),
+        TestMessage(0, 21292, 0x0708, 0x0605, 0x0004, "tag"), TestMessage(0, 200, 0, 0, 0, mer_testing::ItemRecord("刀", 61)),
+        TestMessage(0, 621, 1, 0, 0, mer_testing::Deflate(mer_testing::EquipEntry(2, ring))),
+        TestMessage(0, 202, 0, 0, 0, ring)}) {
+    script += mer_testing::TestFrame(m);
+  }
+  std::thread peer([&] {
+    if (!server.Accept(10000) || !server.Send(script)) return;
+    std::string rest;
+    server.ReadUntilClosed(20000, &rest);
+  });
+  ConnectTo(server.port(), &window, "nm");
+  CallSlot(sys_, kSetServerVersion, {1978});
+  const auto equipment_item = [&](int slot) {
+    const uint8_t* array = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(CallSlot(view, kCharGetEquipment)));
+    uint32_t records = 0;
+    std::memcpy(&records, array, 4);
+    int32_t make_index = 0;
+    std::memcpy(&make_index, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(records)) + 360 * slot, 4);
+    return make_index;
+  };
+  // Until the ring has been put on and deleted again.
+  ASSERT_TRUE(mer_testing::PumpUntil(
+      [&] { return CallInt(view, kCharGetAttrColor0) != -1 && equipment_item(2) == 0; }, 10000,
+      [&] { CallSlot(sys_, kTick); }));
+
+  CallSlot(view, kCharGetPos, {&x, &y});
+  EXPECT_EQ(12, x);
+  EXPECT_EQ(34, y);
+  EXPECT_EQ(3u, CallSlot(view, kCharGetDir));
+  EXPECT_EQ(0x1234u, CallSlot(view, kCharGetFeature));
+  EXPECT_EQ(9u, CallSlot(view, kCharGetCamp));
+  EXPECT_EQ(0x0400u, CallSlot(view, kCharGetStatus));
+  EXPECT_EQ(1, CallInt(view, kCharIsStatusLocked));
+  EXPECT_EQ(5u, CallSlot(view, kCharGetHitSpeed));
+  EXPECT_EQ(0x0407, CallInt(view, kCharGetTagValue));
+  EXPECT_STREQ("tag", reinterpret_cast<const char*>(static_cast<uintptr_t>(CallSlot(view, kCharGetTagText))));
+  EXPECT_EQ(6, CallInt(view, kCharGetTagByte));
+  const int32_t raised = static_cast<int32_t>(0xff00ff00u);
+  EXPECT_EQ((std::vector<int32_t>{raised, -1, -1, raised, -1}),
+            (std::vector<int32_t>{CallInt(view, kCharGetAttrColor0), CallInt(view, kCharGetAttrColor1),
+                                  CallInt(view, kCharGetAttrColor2), CallInt(view, kCharGetAttrColor3),
+                                  CallInt(view, kCharGetAttrColor4)}))
+      << "slots 63-67 give the colours 3, 4, 0, 2, 1";
+  CallSlot(sys_, kCalcEquipStats);  // the ring is gone: nothing is raised any more
+  EXPECT_EQ(-1, CallInt(view, kCharGetAttrColor0));
+  EXPECT_EQ(-1, CallInt(view, kCharGetAttrColor3));
+  // The arrays and items as the host reads them: the records' address, then the count.
+  for (const auto& a : {std::make_pair(kCharGetBag, 40), std::make_pair(kCharGetEquipment, 14),
+                        std::make_pair(kCharGetMagicList, 60)}) {
+    const uint8_t* array = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(CallSlot(view, a.first)));
+    ASSERT_NE(nullptr, array);
+    int32_t count = 0;
+    std::memcpy(&count, array + 4, 4);
+    EXPECT_EQ(a.second, count) << a.first;
+  }
+  const uint8_t* bag = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(CallSlot(view, kCharGetBag)));
+  uint32_t bag_records = 0;
+  std::memcpy(&bag_records, bag, 4);
+  const char* first = reinterpret_cast<const char*>(static_cast<uintptr_t>(bag_records));
+  EXPECT_EQ(61, *reinterpret_cast<const int32_t*>(first));
+  EXPECT_STREQ("刀", first + 4);
+  EXPECT_NE(0u, CallSlot(view, kCharGetItemSlotA));
+  EXPECT_NE(CallSlot(view, kCharGetItemSlotA), CallSlot(view, kCharGetItemSlotB));
+  EXPECT_EQ(0u, CallSlot(view, kCharHasMagic, {0}));
+  // The setters, each read back by its own getter.
+  CallSlot(view, kCharSetName, {"甲\\乙"});
+  EXPECT_STREQ("甲", reinterpret_cast<const char*>(static_cast<uintptr_t>(CallSlot(view, kCharGetName))));
+  EXPECT_STREQ("甲", reinterpret_cast<const char*>(static_cast<uintptr_t>(CallSlot(view, kCharGetCharName))));
+  CallSlot(view, kCharSetWorldCounter, {68});
+  CallSlot(view, kCharSetMode, {2});
+  CallSlot(view, kCharSetUsingItem, {9});
+  CallSlot(view, kCharSetRideActFlag, {1});
+  CallSlot(view, kCharSetRideRunCells, {7});
+  EXPECT_EQ(68, CallInt(view, kCharGetWorldCounter));
+  EXPECT_EQ(2, CallInt(view, kCharGetMode));
+  EXPECT_EQ(9, CallInt(view, kCharGetUsingItem));
+  EXPECT_EQ(1u, CallSlot(view, kCharGetRideActFlag));
+  EXPECT_EQ(7, CallInt(view, kCharGetRideRunCells));
+
+  CallSlot(sys_, kDisconnect);
+  peer.join();
+  CallSlot(sys_, kRelease);
+  EXPECT_EQ(0u, CallSlot(view, kCharGetId)) << "after Release: nothing again";
+  EXPECT_EQ(0u, CallSlot(view, kCharGetBag));
   CallSlot(sys_, kSetHost, {nullptr});
   EXPECT_FALSE(dir_.Exists("clientexception.log"));
 }

@@ -34,12 +34,16 @@
 //    80 uint8 value at 53   81 int8 cost addend (levels 0-3)   82 uint8 values at 61, 62, 64, 85 padding
 //    86 uint16 delay   88 int32 x 3 (-1, 0, 0)   100 uint8 gear flag, 101 padding
 //   102 uint16 cost base (levels 4 on)   104 uint8 cost addend (levels 4 on), 105-107 padding
+//   GoodArray and MagicDataArray (ICharacter slots 79-81), 8 bytes: 0 pointer to the first record (CMerItem
+//   or CMerMagic, one after the other), 4 int32 count (bag 40, equipment 14, magic list 60).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
+#include "mercenary/records/good_array.h"
+#include "mercenary/records/magic_data_array.h"
 #include "mercenary/records/mer_item.h"
 #include "mercenary/records/mer_magic.h"
 
@@ -130,6 +134,8 @@ static_assert(std::is_standard_layout<CMerItem>::value && std::is_trivially_copy
 static_assert(std::is_standard_layout<CMerMagic>::value && std::is_trivially_copyable<CMerMagic>::value, "");
 static_assert(std::is_standard_layout<MerHostItem>::value && std::is_trivially_copyable<MerHostItem>::value, "");
 static_assert(sizeof(MerText<16>) == 16 && sizeof(MerText<128>) == 128 && alignof(MerText<16>) == 1, "");
+static_assert(std::is_standard_layout<GoodArray>::value && sizeof(GoodArray) == 2 * sizeof(void*), "");
+static_assert(std::is_standard_layout<MagicDataArray>::value && sizeof(MagicDataArray) == 2 * sizeof(void*), "");
 
 static_assert(sizeof(CMerItemAddon) == 64, "");
 static_assert(offsetof(CMerItemAddon, m_nValues) == 0 && offsetof(CMerItemAddon, m_wValue20) == 20, "");

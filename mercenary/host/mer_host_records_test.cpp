@@ -79,6 +79,28 @@ TEST(HostRecords, MagicFieldsLieAtTheirDocumentedOffsets) {
   EXPECT_EQ(44, U16At(r, 102));
 }
 
+// The arrays of the attribute view: the address of the first record, then the count.
+TEST(HostRecords, ArraysAreTheirRecordsAddressAndCount) {
+  CMerCharacter companion;
+  const struct {
+    const void* array;
+    const void* first;
+    int32_t count;
+  } arrays[] = {{&companion.m_Bag, &companion.m_Bag.GetAt(0), 40},
+                {&companion.m_Equip, &companion.m_Equip.GetAt(0), 14},
+                {&companion.m_Magics, &companion.m_Magics.GetAt(0), 60}};
+  for (const auto& a : arrays) {
+    const void* records = nullptr;
+    std::memcpy(&records, a.array, sizeof records);
+    EXPECT_EQ(a.first, records);
+    EXPECT_EQ(a.count, I32At(a.array, sizeof(void*)));
+  }
+  EXPECT_EQ(static_cast<const void*>(&companion.m_Bag.GetAt(1)),
+            static_cast<const void*>(static_cast<const uint8_t*>(arrays[0].first) + 360));
+  EXPECT_EQ(static_cast<const void*>(&companion.m_Magics.GetAt(1)),
+            static_cast<const void*>(static_cast<const uint8_t*>(arrays[2].first) + 108));
+}
+
 // A host's item record (slot 29) in memory the host allocated: kind at 0, the item from 4.
 TEST(HostRecords, HostsItemRecordIsFoundAndEmptiedInPlace) {
   constexpr size_t kRecord = 364, kGuard = 16;

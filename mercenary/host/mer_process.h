@@ -24,6 +24,7 @@ struct MerProcess {
   CMerNet* net = nullptr;
   CMerSysMgr* mgr = nullptr;
   uint32_t last_follow_request = 0;  // tick of the last follow-mode request
+  uint32_t last_auto_enchant = 0;    // tick of the last automatic enchant use (message 1843)
   // Set while the library is being unloaded by the loader: nothing may then be freed that takes the
   // loader lock or talks to other libraries (sockets, the mirror library).
   bool unloading = false;

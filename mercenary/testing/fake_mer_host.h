@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mercenary/host/mer_host.h"
@@ -36,8 +37,13 @@ class FakeMerHost : public IMerHost {
   std::vector<std::pair<std::string, int32_t>> chats, notices;
   std::vector<int32_t> notice_colours;
   std::vector<std::string> statuses;
+  std::vector<std::string> found_texts;                      // ShowFoundText
+  std::vector<std::pair<int32_t, int32_t>> item_updates;     // OnItemUpdated: make-index, old value
 
-  void OnItemUpdated(CMerItem*, int32_t) override { calls.push_back("OnItemUpdated"); }
+  void OnItemUpdated(CMerItem* item, int32_t old_value) override {
+    calls.push_back("OnItemUpdated");
+    item_updates.emplace_back(item ? item->m_nMakeIndex : 0, old_value);
+  }
   void ShowNotice(const char* text, int32_t length, int32_t flags, int32_t colour) override {
     calls.push_back("ShowNotice");
     notices.emplace_back(text ? std::string(text, length > 0 ? static_cast<size_t>(length) : 0) : "", flags);
@@ -45,7 +51,10 @@ class FakeMerHost : public IMerHost {
   }
   void OnLevelChanged(int32_t, int32_t) override { calls.push_back("OnLevelChanged"); }
   void OnExpProgress() override { calls.push_back("OnExpProgress"); }
-  void ShowFoundText(const char*) override { calls.push_back("ShowFoundText"); }
+  void ShowFoundText(const char* text) override {
+    calls.push_back("ShowFoundText");
+    found_texts.push_back(text ? text : "");
+  }
   void OnLogon(int32_t) override { calls.push_back("OnLogon"); }
   void OnLogout(int32_t, int32_t) override { calls.push_back("OnLogout"); }
   void ShowChat(const char* text, int32_t colour) override {

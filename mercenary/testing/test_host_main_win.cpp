@@ -8,6 +8,10 @@
 // 1002 the assist target; after every frame it asks GetTargetInfo and, whenever the answer changes, says it
 // ("<id> <name> <x>,<y> <HP percent>" or "none") to the server through Say, which paces the server's script;
 // the plug-in's chat lines are said as "chat <text>".
+// Scenario "attributes": the host logs the companion in; once the server reports the logon, after every
+// frame it reads the companion through GetCharacter and, whenever the line changes, says it to the server:
+// "char <id> <name> <x>,<y> bag <names of the bag's items, comma-separated> equip <slot>:<name> ... colour
+// <attribute colour 0>".
 // Scenario "follow": the host logs the companion in; once the server reports the logon, the player (the host's
 // GetPlayerPos) walks east from (102, 100) one cell every 400 ms to (110, 100), and the host says
 // "player 110,100" to the server when he stops there.
@@ -22,6 +26,7 @@
 #include <unordered_set>
 
 #include "common/windows_lean.h"
+#include "mercenary/host/mer_character_view.h"
 #include "mercenary/host/mer_sys.h"
 #include "mercenary/testing/fake_mer_host.h"
 #include "mercenary/testing/message_pump_win.h"
@@ -175,6 +180,54 @@ class WorldWatch {
   size_t chats_told_ = 0;
 };
 
+// The "attributes" scenario's look at the companion through the attribute view after each frame.
+class AttributesWatch {
+ public:
+  explicit AttributesWatch(RecordingHost* host) : host_(host) {}
+
+  void AfterFrame() {
+    if (!host_->logged_on) return;
+    const std::string line = Line();
+    if (line == last_) return;
+    last_ = line;
+    Say("attributes " + line);
+    g_sys->Say(line.c_str());
+  }
+
+ private:
+  // Items as the host reads them: the array's records from its first word, the count from its second.
+  static std::string Names(GoodArray* array, bool with_slots) {
+    if (!array) return "none";
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(array);
+    const CMerItem* records = nullptr;
+    int32_t count = 0;
+    std::memcpy(&records, bytes, sizeof records);
+    std::memcpy(&count, bytes + sizeof records, sizeof count);
+    std::string names;
+    for (int32_t i = 0; i < count; ++i) {
+      if (records[i].m_nMakeIndex == 0) continue;
+      if (!names.empty()) names += with_slots ? " " : ",";
+      if (with_slots) names += std::to_string(i) + ":";
+      names += records[i].m_strName.c_str();
+    }
+    return names;
+  }
+  static std::string Line() {
+    ICharacter* me = g_sys->GetCharacter();
+    if (!me) return "no view";
+    int32_t x = -1, y = -1;
+    me->GetPos(&x, &y);
+    char line[600];
+    std::snprintf(line, sizeof(line), "char %u %s %d,%d bag %s equip %s colour %d", static_cast<unsigned>(me->GetId()),
+                  me->GetName(), static_cast<int>(x), static_cast<int>(y), Names(me->GetBag(), false).c_str(),
+                  Names(me->GetEquipment(), true).c_str(), static_cast<int>(me->GetAttrColor0()));
+    return line;
+  }
+
+  RecordingHost* host_;
+  std::string last_;
+};
+
 // The "follow" scenario's player: he walks east once the companion is in the game, then stops.
 class WalkingPlayer {
  public:
@@ -214,7 +267,7 @@ class WalkingPlayer {
 // What the host does once the connection is up; false ends the program at once, as a game that exits
 // with the plug-in still connected and initialised.
 bool OnConnected(const std::string& scenario) {
-  if (scenario == "follow") g_sys->Login();
+  if (scenario == "follow" || scenario == "attributes") g_sys->Login();
   if (scenario == "spine") g_sys->SendCmd24247();
   if (scenario == "commands") {
     g_sys->Login();
@@ -264,6 +317,7 @@ int main(int argc, char** argv) {
   host.map_file_name = "m0";
   host.options[67] = true;  // AreTargetsAllowed
   WorldWatch world(&host);
+  AttributesWatch attributes(&host);
   WalkingPlayer player(&host);
 
   // The game's window: it hands the socket notifications to the plug-in.
@@ -303,6 +357,7 @@ int main(int argc, char** argv) {
         host.Flush();
         if (scenario == "world" && was_connected) world.AfterFrame();
         if (scenario == "follow" && was_connected) player.AfterFrame();
+        if (scenario == "attributes" && was_connected) attributes.AfterFrame();
       });
   if (leave) {
     Say("leaving");

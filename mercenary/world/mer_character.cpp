@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "mercenary/control/message_text.h"
 #include "mercenary/diag/guard.h"
 #include "mercenary/host/mer_clock.h"
 
@@ -139,4 +140,25 @@ void CMerCharacter::CalcEquipStats(int32_t (&attribute_colours)[5]) {
     if (sums[n] != 0) attribute_colours[n] = kColourRaised;
   }
   m_nEquipSum = equip_sum;
+}
+
+bool CMerCharacter::IsJobGearSet() const {
+  const CMerItem& tool = m_Equip.GetAt(1);
+  const CMerItem& dress = m_Equip.GetAt(0);
+  return !tool.IsEmpty() && tool.m_nKind == 5 && tool.m_btShape == m_nJob + 61 && !dress.IsEmpty() &&
+         dress.m_nKind == m_nFeatureByte + 10 && dress.m_btShape == m_nJob + 25;
+}
+
+void CMerCharacter::UpdateJobGearFlag() {
+  if (CMerMagic* magic = FindMagic(m_nJob + 95)) magic->m_btGearFlag = IsJobGearSet() ? 0 : 1;
+}
+
+int32_t CMerCharacter::CountBagItems(std::string_view name) const {
+  if (name.empty()) return 0;
+  int32_t count = 0;
+  for (int32_t i = 0; i < m_Bag.GetCount(); ++i) {
+    const CMerItem& item = m_Bag.GetAt(i);
+    if (!item.IsEmpty() && MerSameNameIgnoringCase(item.m_strName.view(), name)) ++count;
+  }
+  return count;
 }

@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mercenary/records/good_array.h"
@@ -74,6 +75,14 @@ class CMerCharacter : public CMerActor {
   // item of class 1 (colours 0-2) or class 2 (colours 3 and 4) with an add-on of the same layout marks its
   // colours 0xffd100fe; afterwards every attribute whose sum is not 0 is 0xff00ff00.
   void CalcEquipStats(int32_t (&attribute_colours)[5]);
+  // The job's own gear is worn: equipment slot 1 holds an item of kind 5 whose shape is the job + 61, and
+  // slot 0 an item whose kind is the feature byte + 10 and whose shape is the job + 25.
+  bool IsJobGearSet() const;
+  // The gear flag of the job's own magic (id job + 95): 1 while the job's gear is not worn, else 0.
+  void UpdateJobGearFlag();
+  // The bag slots holding an item whose name equals `name` but for the letter case of single-byte
+  // characters; 0 for an empty name.
+  int32_t CountBagItems(std::string_view name) const;
 
   int32_t m_nHoldValue = 0;  // above 0 the AI only follows
   uint8_t m_btPaused = 0;    // while non-zero no move, hit or spell may start

@@ -6,6 +6,8 @@
 //   unload          loading and freeing the test DLL returns and leaves none of its threads
 //   first-throw     the catch-all reports the last error of the first exception this program throws
 //   factory         an object factory asked for after its exit destruction is a fresh one
+//   destroy-at-exit a destroy-at-exit singleton destroyed on request is built anew and destroyed at exit
+//   unload-running  freeing the test DLL while its workers run, within a second, leaving none of its threads
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,18 +16,21 @@
 #include <string>
 
 #include "common/windows_lean.h"
-#include <tlhelp32.h>
 
+#include "runtime/core/design_patten/creator/destroy_at_exit_singleton_win.h"
 #include "runtime/core/design_patten/creator/lifetime.h"
 #include "runtime/core/design_patten/creator/object_factory_win.h"
 #include "runtime/core/design_patten/creator/recreating_singleton_win.h"
 #include "runtime/core/design_patten/memory_allocation/small_object_win.h"
 #include "runtime/core/exception/catch_block_win.h"
 #include "runtime/library/log/lib_log.h"
+#include "runtime/testing/thread_ids_win.h"
 
 namespace {
 
 using namespace runtime_core::design_patten;
+using runtime_testing::NewThreads;
+using runtime_testing::ThreadIdsOfThisProcess;
 
 void Say(const std::string& line) { OutputDebugStringA(line.c_str()); }
 
@@ -76,6 +81,28 @@ void Recreate() {
   CountedSingleton::Instance();
 }
 
+// Asks for itself while it is built and while it dies: the singleton answers null instead of recursing.
+struct Held;
+typedef creator::CDestroyAtExitSingleton<Held> HeldSingleton;
+int g_held = 0;
+struct Held {
+  Held() : number(++g_held) {
+    Say("make " + std::to_string(number) + (HeldSingleton::Instance() ? ", inner built" : ", inner null"));
+  }
+  ~Held() { Say("kill " + std::to_string(number) + (HeldSingleton::Instance() ? ", inner built" : ", inner null")); }
+  int number;
+};
+
+void DestroyAtExit() {
+  std::atexit([] { Say(HeldSingleton::WasDestroyed() ? "destroyed at exit" : "alive at exit"); });
+  Held* first = HeldSingleton::Instance();
+  Say(first == HeldSingleton::Instance() ? "one instance" : "two instances");
+  HeldSingleton::Destroy();
+  HeldSingleton::Destroy();
+  Say(HeldSingleton::Peek() == nullptr && HeldSingleton::WasDestroyed() ? "destroyed" : "still there");
+  HeldSingleton::Instance();
+}
+
 struct Product {
   virtual ~Product() = default;
 };
@@ -93,24 +120,18 @@ void Factory() {
   delete product;
 }
 
-std::set<DWORD> ThreadIds() {
-  std::set<DWORD> ids;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL ok = Thread32First(snapshot, &entry); ok; ok = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
-  }
-  CloseHandle(snapshot);
-  return ids;
+
+// The test DLL beside this program.
+std::string SingletonDllPath() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string self(path);
+  return self.substr(0, self.find_last_of("\\/") + 1) + "runtime_singleton_dll.dll";
 }
 
 int Unload() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string dll(path);
-  dll = dll.substr(0, dll.find_last_of("\\/") + 1) + "runtime_singleton_dll.dll";
-  const std::set<DWORD> before = ThreadIds();
+  const std::string dll = SingletonDllPath();
+  const std::set<DWORD> before = ThreadIdsOfThisProcess();
   HMODULE module = LoadLibraryA(dll.c_str());
   if (!module) {
     Say("no dll");
@@ -120,13 +141,28 @@ int Unload() {
   auto stop = reinterpret_cast<LONG (*)()>(GetProcAddress(module, "ProbeStop"));
   if (!start || !stop) return 2;
   const DWORD timer_thread = start();
-  Say(ThreadIds().count(timer_thread) ? "timer thread running" : "no timer thread");
+  Say(ThreadIdsOfThisProcess().count(timer_thread) ? "timer thread running" : "no timer thread");
   Say(stop() >= 1 ? "timer ran" : "timer never ran");
   Say(FreeLibrary(module) ? "freed" : "not freed");
   Say(GetModuleHandleA("runtime_singleton_dll.dll") ? "still loaded" : "unloaded");
-  size_t left = 0;
-  for (DWORD id : ThreadIds()) left += before.count(id) ? 0 : 1;
-  Say("threads left " + std::to_string(left));
+  Say("threads left " + std::to_string(NewThreads(before, ThreadIdsOfThisProcess())));
+  return 0;
+}
+
+// Unloads the library while two of its worker threads run; its static objects collect them under the loader
+// lock, where a thread that has left its procedure cannot finish its exit.
+int UnloadRunning() {
+  const std::string dll = SingletonDllPath();
+  const std::set<DWORD> before = ThreadIdsOfThisProcess();
+  HMODULE module = LoadLibraryA(dll.c_str());
+  auto leave = module ? reinterpret_cast<int (*)()>(GetProcAddress(module, "ProbeLeaveWorkers")) : nullptr;
+  if (!leave) return 2;
+  if (!leave()) Say("workers not running");
+  const DWORD start = GetTickCount();
+  Say(FreeLibrary(module) ? "freed" : "not freed");
+  const DWORD elapsed = GetTickCount() - start;
+  Say(elapsed < 1000 ? "within a second" : "took " + std::to_string(elapsed) + " ms");
+  Say("threads left " + std::to_string(NewThreads(before, ThreadIdsOfThisProcess())));
   return 0;
 }
 
@@ -160,8 +196,10 @@ int main(int argc, char** argv) {
   else if (scenario == "dead-reference") DeadReference();
   else if (scenario == "recreate") Recreate();
   else if (scenario == "unload") return Unload();
+  else if (scenario == "unload-running") return UnloadRunning();
   else if (scenario == "first-throw") FirstThrow();
   else if (scenario == "factory") Factory();
+  else if (scenario == "destroy-at-exit") DestroyAtExit();
   else return 3;
   return 0;
 }

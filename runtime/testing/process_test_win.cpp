@@ -35,6 +35,12 @@ TEST(CRecreatingSingleton, AskedForAfterItsDestructionIsBuiltAnewAndKept) {
   ExpectLines({"make 1", "kill 1", "make 2", "kept"}, RunProbe("recreate"));
 }
 
+TEST(CDestroyAtExitSingleton, DestroyedOnRequestIsBuiltAnewAndDestroyedAgainAtExit) {
+  ExpectLines({"make 1, inner null", "one instance", "kill 1, inner null", "destroyed", "make 2, inner null",
+               "kill 2, inner null", "destroyed at exit"},
+              RunProbe("destroy-at-exit"));
+}
+
 TEST(CObjectFactory, AskedForAfterItsExitDestructionIsAFreshFactory) {
   ExpectLines({"created", "fresh factory"}, RunProbe("factory"));
 }
@@ -43,6 +49,10 @@ TEST(SingletonDll, UnloadsWithItsTimersStoppedAndLeavesNoThread) {
   ExpectLines({"timer thread running", "timer ran", "dll: singleton destroyed", "dll: tracked object destroyed",
                "freed", "unloaded", "threads left 0"},
               RunProbe("unload"));
+}
+
+TEST(SingletonDll, UnloadsWithinASecondWhileItsWorkersRunAndLeavesNoThread) {
+  ExpectLines({"freed", "within a second", "threads left 0"}, RunProbe("unload-running"));
 }
 
 TEST(CatchBlock, ReportsTheLastErrorEvenOfAProgramsFirstException) {

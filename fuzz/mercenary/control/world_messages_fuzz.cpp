@@ -7,10 +7,6 @@
 // the companion's, into bytes 0-3, so messages meet the actors earlier ones created.
 // The map files lie in a temporary folder, printed at the start, that is the working directory while an
 // input runs (the map reads "../Data/..."): the inputs of crashes inside a handler are written there.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/mercenary/work_folder.h"
 #include "fuzz/mercenary/world/pool_consistency.h"
 #include "mercenary/control/mer_control.h"
 #include "mercenary/host/mer_process.h"
@@ -56,30 +53,12 @@ class Host : public FakeMerHost {
   void OnLogon(int32_t) override {}
 };
 
-// The work folder is the current directory while this lives; the one before comes back afterwards, so the
-// fuzzer's own relative paths (corpus folders) keep working.
-class ScopedWorkFolder {
- public:
-  explicit ScopedWorkFolder(const std::string& folder) : previous_(open(".", O_RDONLY | O_DIRECTORY)) {
-    Check(previous_ >= 0 && chdir(folder.c_str()) == 0);
-  }
-  ~ScopedWorkFolder() {
-    Check(fchdir(previous_) == 0);
-    close(previous_);
-  }
-
- private:
-  int previous_;
-};
+using fuzz_support::ScopedWorkFolder;
 
 struct Harness {
   Harness() {
-    char folder[] = "/tmp/mer-world-messages-XXXXXX";
-    Check(mkdtemp(folder) != nullptr);
-    const std::string root = folder;
-    for (const char* sub : {"/Data", "/Data/map", "/Data/config", "/client"}) {
-      Check(mkdir((root + sub).c_str(), 0700) == 0);
-    }
+    const std::string root =
+        fuzz_support::MakeGameFolder("mer-world-messages", {"/Data", "/Data/map", "/Data/config", "/client"});
     std::vector<uint8_t> cells(kMapSide * kMapSide, 0);
     for (size_t i = 0; i < cells.size(); i += 7) cells[i] = 0x01;
     WriteFile(root + "/Data/map/f-3d.nmp", map_files::NmpFile5(kMapSide, kMapSide, cells));

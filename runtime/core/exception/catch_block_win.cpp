@@ -32,14 +32,6 @@ using runtime_library::ns_string::BoundedFormat;
   return true;
 }();
 
-// The system's text for an error code, in US English, as FormatMessage gives it (line end included).
-std::string SystemMessage(DWORD code) {
-  char buffer[kExceptionTextBuffer] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), buffer, sizeof(buffer), nullptr);
-  return std::string(buffer, length < sizeof(buffer) ? length : sizeof(buffer) - 1);
-}
-
 void ReportLastError(DWORD code, const char* function, int line) {
   if (code == 0) return;
   LibLogError(BoundedFormat(kExceptionTextBuffer, "GetLastError{%d}：%s [FUNCTIONS: %s] [LINE: %d]",
@@ -83,6 +75,13 @@ void DispatchOuterClauses(bool withComClause, const char* function, int line) no
 }
 
 }  // namespace
+
+std::string SystemMessage(DWORD code) {
+  char buffer[kExceptionTextBuffer] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), buffer, sizeof(buffer), nullptr);
+  return std::string(buffer, length < sizeof(buffer) ? length : sizeof(buffer) - 1);
+}
 
 void DispatchCaughtException(const char* function, int line) noexcept {
   const DWORD last_error = GetLastError();

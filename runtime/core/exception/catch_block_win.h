@@ -11,11 +11,18 @@
 #pragma once
 
 #include <exception>
+#include <string>
+
+#include "common/windows_lean.h"
 
 #include "runtime/core/exception/typed_dispatch.h"
 
 namespace runtime_core {
 namespace ns_exception {
+
+// The system's text for an error code in US English, as FormatMessage gives it (its line end included); ""
+// for a code without text.
+std::string SystemMessage(DWORD code);
 
 // First form, clauses in this order: ExceptionReturn (nothing), ExceptionError (error record),
 // ExceptionLog (log record), ExceptionDebug (debug record), ExceptionUnknown (Unknown record),

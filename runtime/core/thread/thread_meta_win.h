@@ -56,13 +56,20 @@ struct CThreadRunRecord {
 template <class Param, class Attr = CThreadAttrWin, class Handle = CThreadHandleWin>
 class CAllThreadMetaEx : public Attr, public Handle {
  public:
+  typedef unsigned(__stdcall* ThreadProc)(void*);
+
   CAllThreadMetaEx() : m_dwThreadId(4294967295u) {}
 
   int32_t GetRunState() const { return m_spRunRecord->iRunState.load(); }
+  // Set by the thread once its procedure has returned: all that is left is the thread's exit, which waits
+  // for the loader lock (so it cannot finish while a library unloads on another thread).
+  bool ProcReturned() const { return m_iProcReturned.load() != 0; }
 
   design_patten::memory_allocation::SmartPtrGuarded<Param> m_spParam;
   design_patten::memory_allocation::SmartPtrGuarded<CThreadRunRecord> m_spRunRecord;
   uint32_t m_dwThreadId;
+  ThreadProc m_pfnProc = nullptr;       // the owner's procedure, run by the set's thread start
+  std::atomic<int32_t> m_iProcReturned{0};
 };
 
 }  // namespace thread

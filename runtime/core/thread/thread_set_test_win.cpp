@@ -17,7 +17,7 @@ namespace {
 using namespace runtime_core::thread;
 using runtime_testing::RecordingLibLogSink;
 
-enum class Behaviour { kCooperative, kNeverLooks, kSendsOnStop, kCollectsItsOwnSet };
+enum class Behaviour { kCooperative, kNeverLooks, kSpinsOnItsRecord, kSendsOnStop, kCollectsItsOwnSet };
 
 struct Owner;
 typedef CThreadHelpEx<Owner> ThreadSet;
@@ -35,6 +35,10 @@ unsigned __stdcall Worker(void* argument) {
   Owner* owner = meta->m_spParam->m_pOwner;
   if (owner->behaviour == Behaviour::kNeverLooks) {
     for (;;) Sleep(50);
+  }
+  if (owner->behaviour == Behaviour::kSpinsOnItsRecord) {
+    volatile uint32_t sum = 0;
+    for (;;) sum += meta->m_dwThreadId;  // reads its record until terminated
   }
   while (meta->GetRunState() != kRunStop) Sleep(5);
   if (owner->behaviour == Behaviour::kSendsOnStop) SendMessageA(owner->window, WM_USER, GetCurrentThreadId(), 0);
@@ -159,22 +163,27 @@ TEST(CThreadWin, CollectsCooperativeThreadsOfAnySetWithoutTerminating) {
   }
 }
 
-TEST(CThreadWin, TerminatesAThreadThatNeverLooksAfterAboutTwoSeconds) {
-  Owner owner;
-  owner.behaviour = Behaviour::kNeverLooks;
-  std::vector<HANDLE> kept;
-  const DWORD start = GetTickCount();
-  {
-    ThreadSet set(&owner, &Worker, 0);
-    CThreadParam<Owner> param;
-    param.m_pOwner = &owner;
-    set.BeginThread(&param, 1, 50, 5, 0, -1, 0);
-    kept = KeepHandles(set);
+TEST(CThreadWin, TerminatesAThreadThatNeverLooksAfterAboutTwoSecondsAndFreesItsRecordOnlyOnceItIsGone) {
+  for (const Behaviour behaviour : {Behaviour::kNeverLooks, Behaviour::kSpinsOnItsRecord}) {
+    SCOPED_TRACE(behaviour == Behaviour::kNeverLooks ? "asleep" : "spinning on its record");
+    Owner owner;
+    owner.behaviour = behaviour;
+    std::vector<HANDLE> kept;
+    const DWORD start = GetTickCount();
+    {
+      ThreadSet set(&owner, &Worker, 0);
+      CThreadParam<Owner> param;
+      param.m_pOwner = &owner;
+      set.BeginThread(&param, 1, 50, 5, 0, -1, 0);
+      kept = KeepHandles(set);
+    }
+    const DWORD elapsed = GetTickCount() - start;
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(kept[0], 0))
+        << "the collection ended while the terminated thread could still run";
+    EXPECT_GE(elapsed, 1900u);
+    EXPECT_LT(elapsed, 6000u);
+    EXPECT_EQ(std::vector<DWORD>{0}, ExitCodes(kept));
   }
-  const DWORD elapsed = GetTickCount() - start;
-  EXPECT_GE(elapsed, 1900u);
-  EXPECT_LT(elapsed, 6000u);
-  EXPECT_EQ(std::vector<DWORD>{0}, ExitCodes(kept));
 }
 
 LRESULT CALLBACK CountingWindow(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -80,8 +80,9 @@ class CThreadWin {
     for (int32_t i = 0; i < count; ++i) {
       if (pParam == nullptr || m_pfnThreadProc == nullptr) continue;
       MetaPtr meta;
+      meta->m_pfnProc = m_pfnThreadProc;
       unsigned threadId = 0;
-      const uintptr_t created = _beginthreadex(nullptr, 0, m_pfnThreadProc, meta.Get(), CREATE_SUSPENDED, &threadId);
+      const uintptr_t created = _beginthreadex(nullptr, 0, &ThreadStart, meta.Get(), CREATE_SUSPENDED, &threadId);
       if (created == 0) continue;
       const HANDLE handle = reinterpret_cast<HANDLE>(created);
       meta->SetHandle(handle);
@@ -112,39 +113,32 @@ class CThreadWin {
 
   // Tells every thread to stop, waits up to 2,000 ms for all, terminates those still running, and empties
   // the set; "CollectThread begin" and "CollectThread end" are written as error records around the wait.
+  // Threads whose procedures have all returned get kExitGraceMs to exit (at a library's unload, under the
+  // loader lock, they cannot). A terminated thread's record is freed only once the thread is gone.
   // An empty set, or one being collected already, returns at once. Returns 1.
   static int CollectThread(CThreadWin* pSet) {
     if (!BeginCollecting(pSet)) return 1;
     runtime_library::ns_log::LibLogError("CollectThread begin");
-    const AllEndedWait wait = WaitForAllEnded(pSet->m_vechThread, kCollectWaitMs);
+    const AllEndedWait wait = WaitForAllEnded(pSet->m_vechThread, kCollectWaitMs, AllReturnedOf(pSet));
     runtime_library::ns_log::LibLogError("CollectThread end");
     if (wait.bFailed) {
       runtime_library::ns_log::LibLogError(runtime_library::ns_string::BoundedFormat(
           2048, "Result{%d}=WaitForMultipleObjects(),GetLastError{%d}", static_cast<int>(wait.dwCode),
           static_cast<int>(wait.dwLastError)));
     }
-    for (auto& entry : pSet->mt_mapThreadInfo) {
-      const HANDLE handle = entry.second->GetHandle();
-      if (handle != nullptr && WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) TerminateThread(handle, 0);
-    }
+    TerminateRunning(pSet, false);
     EndCollecting(pSet);
     return 1;
   }
 
   // For an owner that lives on a thread with a message queue: the same, but while it waits it dispatches
-  // every message (so a thread being collected can SendMessage to this thread and end), each wait lasting
-  // up to 2,000 ms; after a wait in which no thread ended, or WM_QUIT, every thread left is terminated.
-  // Nothing is logged. Returns 1.
+  // every message (so a thread being collected can SendMessage to this thread and end); when 2,000 ms pass
+  // without any thread ending, or kExitGraceMs after every procedure has returned, or at WM_QUIT, every
+  // thread left is terminated. Nothing is logged. Returns 1.
   static int CollectThreadMsg(CThreadWin* pSet) {
     if (!BeginCollecting(pSet)) return 1;
-    if (!WaitEachEndedDispatching(pSet->m_vechThread, kCollectWaitMs)) {
-      for (auto& entry : pSet->mt_mapThreadInfo) {
-        const HANDLE handle = entry.second->GetHandle();
-        if (handle == nullptr) continue;
-        TerminateThread(handle, 0);
-        CloseHandle(handle);
-        entry.second->SetHandle(nullptr);
-      }
+    if (!WaitEachEndedDispatching(pSet->m_vechThread, kCollectWaitMs, AllReturnedOf(pSet))) {
+      TerminateRunning(pSet, true);
     }
     EndCollecting(pSet);
     return 1;
@@ -181,6 +175,41 @@ class CThreadWin {
       run.iRunState.store(kRunStop);
     }
     return true;
+  }
+  // Runs the owner's procedure and marks its return, the last thing the thread does in the owner's code.
+  static unsigned __stdcall ThreadStart(void* argument) {
+    MetaType* meta = static_cast<MetaType*>(argument);
+    const unsigned result = meta->m_pfnProc(meta);
+    meta->m_iProcReturned.store(1);
+    return result;
+  }
+  // Whether every recorded thread has ended or returned from its procedure. Called by the collector only.
+  static AllReturnedCheck AllReturnedOf(CThreadWin* pSet) {
+    return [pSet] {
+      for (auto& entry : pSet->mt_mapThreadInfo) {
+        if (entry.second->ProcReturned()) continue;
+        const HANDLE handle = entry.second->GetHandle();
+        if (handle != nullptr && WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) return false;
+      }
+      return true;
+    };
+  }
+  // Terminates every recorded thread still running and waits until they are gone (their records go next).
+  static void TerminateRunning(CThreadWin* pSet, bool bForgetHandles) {
+    std::vector<HANDLE> terminated;
+    for (auto& entry : pSet->mt_mapThreadInfo) {
+      const HANDLE handle = entry.second->GetHandle();
+      if (handle == nullptr || WaitForSingleObject(handle, 0) != WAIT_TIMEOUT) continue;
+      if (TerminateThread(handle, 0)) terminated.push_back(handle);
+    }
+    WaitForTerminated(terminated, kCollectWaitMs);
+    if (!bForgetHandles) return;
+    for (auto& entry : pSet->mt_mapThreadInfo) {
+      const HANDLE handle = entry.second->GetHandle();
+      if (handle == nullptr) continue;
+      CloseHandle(handle);
+      entry.second->SetHandle(nullptr);
+    }
   }
   static void EndCollecting(CThreadWin* pSet) {
     pSet->mt_mapThreadInfo.clear();  // the records close their handles

@@ -31,18 +31,20 @@ struct ILibLogSink {
 
 // Installs `sink` (null: drop records) and returns the one it replaces.
 ILibLogSink* SetLibLogSink(ILibLogSink* sink);
+// Installs `sink` only while `expected` is the one installed; true when it did.
+bool ReplaceLibLogSink(ILibLogSink* expected, ILibLogSink* sink);
 ILibLogSink* GetLibLogSink();
 
-// Each writes `text` with its type at once and returns the sink's result; 0 without a sink or for a null
-// text.
-int32_t LibLogError(const char* text);
-int32_t LibLogError(const std::string& text);
-int32_t LibLogLog(const char* text);
-int32_t LibLogLog(const std::string& text);
-int32_t LibLogDebug(const char* text);
-int32_t LibLogDebug(const std::string& text);
-int32_t LibLogUnknown(const char* text);
-int32_t LibLogUnknown(const std::string& text);
+// Each writes `text` with its type at once and returns the sink's result; 0 without a sink, for a null
+// text, or when the sink throws (a trace never throws: traces run in destructors and catch blocks).
+int32_t LibLogError(const char* text) noexcept;
+int32_t LibLogError(const std::string& text) noexcept;
+int32_t LibLogLog(const char* text) noexcept;
+int32_t LibLogLog(const std::string& text) noexcept;
+int32_t LibLogDebug(const char* text) noexcept;
+int32_t LibLogDebug(const std::string& text) noexcept;
+int32_t LibLogUnknown(const char* text) noexcept;
+int32_t LibLogUnknown(const std::string& text) noexcept;
 
 }  // namespace ns_log
 }  // namespace runtime_library

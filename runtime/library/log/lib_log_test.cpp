@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "runtime/library/string/trace_format.h"
@@ -60,6 +61,37 @@ TEST(LibLogF, FormatsIntoTenKilobytesAndIgnoresANullFormat) {
   EXPECT_EQ("UnknownType id={QUEUE_X}", records[0].text);
   EXPECT_EQ(0x201u, records[1].type);
   EXPECT_EQ(std::string(10239, 'x'), records[1].text);
+}
+
+// A sink that fails as a log agent can (memory exhausted, a failure inside its writer).
+class ThrowingSink : public log::ILibLogSink {
+ public:
+  ThrowingSink() : previous_(log::SetLibLogSink(this)) {}
+  ~ThrowingSink() { log::SetLibLogSink(previous_); }
+  int32_t Write(const char*, uint32_t, int32_t) override { throw std::bad_alloc(); }
+
+ private:
+  log::ILibLogSink* previous_;
+};
+
+TEST(LibLog, ATraceNeverThrowsAndGivesZeroWhenItsSinkFails) {
+  ThrowingSink sink;
+  EXPECT_EQ(0, log::LibLogError("e"));
+  EXPECT_EQ(0, log::LibLogLog(std::string("l")));
+  EXPECT_EQ(0, log::LibLogDebug("d"));
+  EXPECT_EQ(0, log::LibLogUnknown("u"));
+  EXPECT_EQ(0, str::LibLogErrorF("%s", "f"));
+  EXPECT_EQ(0, str::LibLogDebugF("%d", 1));
+}
+
+TEST(LibLog, ASinkIsReplacedOnlyWhileItIsTheOneInstalled) {
+  RecordingLibLogSink first;
+  RecordingLibLogSink second;  // installed now
+  EXPECT_FALSE(log::ReplaceLibLogSink(&first, nullptr));
+  EXPECT_EQ(&second, log::GetLibLogSink());
+  EXPECT_TRUE(log::ReplaceLibLogSink(&second, &first));
+  EXPECT_EQ(&first, log::GetLibLogSink());
+  EXPECT_TRUE(log::ReplaceLibLogSink(&first, &second));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/core/design_patten/creator/recreating_singleton_win.h"
+#include "runtime/core/design_patten/creator/destroy_at_exit_singleton_win.h"
 #include "runtime/library/service/service_config_win.h"
 #include "runtime/library/service/service_db_ex_win.h"
 #include "runtime/library/service/service_help_win.h"
@@ -24,10 +24,14 @@ class CServiceConfigAgent
 
  public:
   // The process-wide agent, built on first use and destroyed when the library unloads (or the process
-  // ends); asked for after that, it is built anew.
-  static CServiceConfigAgent* Instance() {
-    return runtime_core::design_patten::creator::CRecreatingSingleton<CServiceConfigAgent>::Instance();
-  }
+  // ends), or earlier by Destroy; asked for after that, it is built anew. Null when asked for from inside its
+  // own construction.
+  static CServiceConfigAgent* Instance() { return Singleton::Instance(); }
+  // Destroys the process-wide agent now, its watch thread collected: what a library's teardown calls before
+  // it unloads, where collecting a thread under the loader lock would cost the thread its exit. Idempotent.
+  static void Destroy() { Singleton::Destroy(); }
+  // The process-wide agent if it is built; never builds.
+  static CServiceConfigAgent* Peek() { return Singleton::Peek(); }
 
   CServiceConfigAgent() : Base("Service.Inspect") { this->BeginConfigThread(this->GetConfigSyncSpan()); }
   ~CServiceConfigAgent() override {
@@ -48,6 +52,8 @@ class CServiceConfigAgent
   CServiceDBEx<SM>* GetDBConfig() { return &m_ServiceDB; }
 
  private:
+  typedef runtime_core::design_patten::creator::CDestroyAtExitSingleton<CServiceConfigAgent> Singleton;
+
   CServiceLogEx<SM> m_ServiceLog;
   CServiceDBEx<SM> m_ServiceDB;
 };

@@ -16,6 +16,7 @@
 
 #include "common/windows_lean.h"
 #include "runtime/library/file/module_path_win.h"
+#include "runtime/testing/background_call_win.h"
 #include "runtime/testing/module_copy_win.h"
 #include "runtime/testing/waiting_lib_log_sink.h"
 #include "testing/temp_dir.h"
@@ -346,6 +347,52 @@ TEST_F(ServiceConfig, TheAgentOwnsBothSectionsAndOneInstanceServesTheProcess) {
   Agent* instance = Agent::Instance();
   ASSERT_NE(nullptr, instance);
   EXPECT_EQ(instance, Agent::Instance());
+  ASSERT_EQ(1u, instance->GetWatchThreads().GetHandles().size());
+  HANDLE watch = nullptr;
+  DuplicateHandle(GetCurrentProcess(), instance->GetWatchThreads().GetHandles()[0], GetCurrentProcess(), &watch, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
+  Agent::Destroy();
+  EXPECT_EQ(nullptr, Agent::Peek()) << "destroyed on request, before any unload";
+  EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(watch, 0)) << "its watch thread is collected";
+  CloseHandle(watch);
+  Agent::Destroy();
+  ASSERT_NE(nullptr, Agent::Instance()) << "asked for again, it is built anew";
+  Agent::Destroy();
+}
+
+TEST_F(ServiceConfig, ANewCallbackReceivesEveryBitFirst) {
+  WriteIni("[Service.DebugConfig]\r\nAvailable=1\r\n");
+  LogSection log;
+  RecordingCallback first;
+  log.SetCallBack(&first);
+  RecordingCallback second;
+  log.SetCallBack(&second);
+  EXPECT_EQ(std::vector<uint32_t>{kChangeAllLogKeys}, first.Masks());
+  EXPECT_EQ(std::vector<uint32_t>{kChangeAllLogKeys}, second.Masks()) << "a new callback knows no value yet";
+  log.SetCallBack(&second);
+  EXPECT_EQ(std::vector<uint32_t>{kChangeAllLogKeys}, second.Masks()) << "the same callback again: no change";
+}
+
+TEST_F(ServiceConfig, ClearingTheCallbackWaitsForADeliveryUnderWayAndEndsTheDeliveries) {
+  const std::string inspect = "[Service.Inspect]\r\nConfigSyncSpan=1\r\n";
+  WriteIni(inspect + "[Service.DebugConfig]\r\nAvailable=1\r\n");
+  Agent agent;
+  RecordingCallback callback;
+  agent.GetLogConfig()->SetCallBack(&callback);
+  RecordingCallback other;
+  agent.GetLogConfig()->ClearCallBack(&other);  // not the one registered: nothing changes
+  callback.HoldCall(2);
+  WriteIni(inspect + "[Service.DebugConfig]\r\nAvailable=1\r\nMode=Async\r\n");
+  ASSERT_TRUE(callback.WaitForCalls(2, 3000)) << "the watch thread did not deliver";
+  {
+    runtime_testing::BackgroundCall clearing([&] { agent.GetLogConfig()->ClearCallBack(&callback); });
+    EXPECT_FALSE(clearing.WaitDone(300)) << "cleared while a delivery was under way";
+    callback.Release();
+    EXPECT_TRUE(clearing.WaitDone(3000));
+  }
+  WriteIni(inspect + "[Service.DebugConfig]\r\nAvailable=1\r\nMode=Sync\r\n");
+  agent.InspectConfig();
+  EXPECT_EQ((std::vector<uint32_t>{kChangeAllLogKeys, kChangeMode}), callback.Masks()) << "no call once cleared";
 }
 
 }  // namespace

@@ -46,9 +46,25 @@ class CServiceConfigFake : public IServiceConfig<Section> {
 
   int32_t InspectConfig() override { return 1; }
   int32_t IsAvailable() override { return m_iAvailable.load() == 1 ? 1 : 0; }
+  // A callback new to the section receives every value as changed in its first delivery, made here.
   int32_t SetCallBack(IServiceConfigCallBack* pCallBack) override {
+    GuardType inspecting(&m_InspectLock);
+    inspecting.Lock();
+    if (pCallBack != nullptr && pCallBack != m_pCallBack.load()) {
+      m_iDelivered.store(0);
+      m_iChanged = 1;
+    }
     m_pCallBack.store(pCallBack);
     return this->InspectConfig();
+  }
+  // Forgets `pCallBack` when it is the callback registered, under the lock every delivery holds: once this
+  // returns, no delivery to it runs or starts. Called on a delivering thread (from inside the callback), it
+  // takes effect after that delivery.
+  void ClearCallBack(IServiceConfigCallBack* pCallBack) {
+    GuardType inspecting(&m_InspectLock);
+    inspecting.Lock();
+    IServiceConfigCallBack* expected = pCallBack;
+    m_pCallBack.compare_exchange_strong(expected, nullptr);
   }
   // "m_iAvailable" 1, "m_iConfigSyncSpan" 2, "m_iMaxOperatorThread" 3, "m_dwSleep" 4.
   int32_t InitSync() override {

@@ -11,13 +11,18 @@ namespace ns_string {
 
 namespace {
 
-int32_t WriteFormatted(int32_t (*write)(const std::string&), const char* format, va_list args) {
-  return write(BoundedFormatV(kTraceFormatBuffer, format, args));
+// Formatting may run out of memory; a trace still never throws.
+int32_t WriteFormatted(int32_t (*write)(const std::string&), const char* format, va_list args) noexcept {
+  try {
+    return write(BoundedFormatV(kTraceFormatBuffer, format, args));
+  } catch (...) {
+    return 0;
+  }
 }
 
 }  // namespace
 
-int32_t LibLogErrorF(const char* format, ...) {
+int32_t LibLogErrorF(const char* format, ...) noexcept {
   if (format == nullptr) return 0;
   va_list args;
   va_start(args, format);
@@ -26,7 +31,7 @@ int32_t LibLogErrorF(const char* format, ...) {
   return result;
 }
 
-int32_t LibLogDebugF(const char* format, ...) {
+int32_t LibLogDebugF(const char* format, ...) noexcept {
   if (format == nullptr) return 0;
   va_list args;
   va_start(args, format);
