@@ -7,8 +7,10 @@
 
 #include "common/windows_lean.h"
 #include "runtime/library/cfg/cfg_help_win.h"
+#include "runtime/library/log/log_config_win.h"
 #include "runtime/library/net/sock/sock_api_factory_win.h"
 #include "runtime/library/time/wall_clock.h"
+#include "sdk/log/agent_log_sink_win.h"
 #include "sdk/query/service_queries_win.h"
 #include "sdk/sdk_settings.h"
 #include "sdk/udp/udp_trace_win.h"
@@ -45,15 +47,19 @@ void ApplyConfiguredServers() {
 }
 
 void Build() {
+  // Entered once per process, like the socket-API variants; the log agent's pools look at the outcome.
+  runtime_library::ns_log::RegisterLogQueuePools();
   WSADATA data;
   g_winsockStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
   g_loadTime.store(runtime_library::ns_time::GetWallClock().CalendarSeconds());
   // Entered once per process: a known identifier keeps its first creator.
   runtime_library::ns_net::ns_sock::socket_version::RegisterSockAPIs();
   ApplyConfiguredServers();
+  sdk_log::StartLogService();
 }
 
 void TakeDown() {
+  sdk_log::EndLogService();
   if (g_winsockStarted) WSACleanup();
   g_winsockStarted = false;
 }

@@ -1,8 +1,11 @@
-// The library's process-wide objects: WinSock 2.2, the load time, the socket-API variants in their factory
-// and the settings of the library's configuration file that point it at its servers. They are built when
-// the first client is constructed and taken down, in the reverse order, when the last client goes. Not at
-// load and unload: both run under the loader lock, where WinSock may not start and no thread of theirs
-// could be collected.
+// The library's process-wide objects: the queue-pool kinds of log records, WinSock 2.2, the load time, the
+// socket-API variants in their factory, the settings of the library's configuration file that point it at
+// its servers, and the log service (its agent, bound to the SDK's log seam and the library's traces). They
+// are built when the first client is constructed and taken down, in the reverse order, when the last client
+// goes. Not at load and unload: both run under the loader lock, where WinSock may not start, the log
+// service's threads could not start or be collected. (The pool kinds and socket-API variants stay
+// registered once entered; should the library unload with clients never freed, the log service still ends
+// itself at unload.)
 //
 // Configuration file (section "Service.Server", every key optional): "Host" and "Port" of the server the
 // service-configuration query asks, "TraceFile" for the datagram channel's trace; the built-in values

@@ -29,6 +29,9 @@ void Deliver(const char* file, const char* format, va_list args) {
 }  // namespace
 
 ISdkLogSink* SetSdkLogSink(ISdkLogSink* sink) { return g_sink.exchange(sink); }
+bool ReplaceSdkLogSink(ISdkLogSink* expected, ISdkLogSink* sink) {
+  return g_sink.compare_exchange_strong(expected, sink);
+}
 ISdkLogSink* GetSdkLogSink() { return g_sink.load(); }
 
 void WriteRecordF(const char* format, ...) {

@@ -1,6 +1,7 @@
 // The one way the SDK writes its own log records: typed records (the log agent's formatted write) and the
 // lines of its named files ("DztNotify.txt", "GetUrl.txt", "DynamicKey.txt", "DynamicKeyEnDn.txt"). Both go
 // to one replaceable sink; without a sink nothing is written, as an unconfigured log service writes nothing.
+// The library binds it to the runtime library's log agent while clients exist (agent_log_sink_win.h).
 // Callers never hand it a key or a plain text: user identifiers only enciphered, key places left empty.
 // Threads: any thread, at once; the sink guards its own state.
 // Ownership: the sink is borrowed and must outlive every write that may still run when it is replaced.
@@ -39,6 +40,9 @@ struct ISdkLogSink {
 
 // Installs `sink` (null: drop records) and returns the one it replaces.
 ISdkLogSink* SetSdkLogSink(ISdkLogSink* sink);
+// Installs `sink` only while `expected` is the one installed; true when it did. The library's binding to
+// the log agent uses it, so that it never displaces a sink a test installed, nor removes one.
+bool ReplaceSdkLogSink(ISdkLogSink* expected, ISdkLogSink* sink);
 ISdkLogSink* GetSdkLogSink();
 
 // A typed record of type 5, mode 3, formatted printf-style.

@@ -40,4 +40,14 @@ TEST(SdkLog, CutsALongRecordAndDropsWithoutASink) {
   sdk_log::WriteRecordF("dropped %d", 1);  // nothing to observe but that it returns
 }
 
+TEST(SdkLog, ReplacesASinkOnlyWhileTheExpectedOneIsInstalled) {
+  sdk_testing::RecordingSdkLog test_sink;
+  sdk_testing::RecordingSdkLog other;  // installed over the first, puts it back when it goes
+  EXPECT_FALSE(sdk_log::ReplaceSdkLogSink(nullptr, &test_sink)) << "another sink is installed";
+  EXPECT_EQ(&other, sdk_log::GetSdkLogSink());
+  EXPECT_TRUE(sdk_log::ReplaceSdkLogSink(&other, &test_sink));
+  EXPECT_EQ(&test_sink, sdk_log::GetSdkLogSink());
+  EXPECT_TRUE(sdk_log::ReplaceSdkLogSink(&test_sink, &other));
+}
+
 }  // namespace
