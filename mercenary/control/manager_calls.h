@@ -1,7 +1,6 @@
 // What the message handlers ask of the AI and the movement manager, in one place. Each call goes to its
-// manager when it exists (Mer().ai, Mer().mgr) and, for the AI, is built in (MER_WITH_AI in
-// mercenary/host/mer_managers.h); otherwise it does nothing, so no handler depends on a manager that is not
-// there. The change that adds the AI fills in its bodies; the handlers stay as they are.
+// manager when it exists (Mer().ai, Mer().mgr); otherwise it does nothing, so no handler depends on a
+// manager that is not there.
 #pragma once
 
 #include <cstdint>

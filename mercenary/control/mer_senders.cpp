@@ -3,20 +3,17 @@
 #include <cstring>
 #include <string>
 
+#include "mercenary/ai/mer_ai.h"
 #include "mercenary/control/mer_control.h"
 #include "mercenary/diag/exception_log.h"
 #include "mercenary/host/mer_clock.h"
 #include "mercenary/host/mer_host.h"
-#include "mercenary/host/mer_managers.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/net/le_bytes.h"
 #include "mercenary/net/mer_msg_header.h"
 #include "mercenary/net/mer_net.h"
 #include "mercenary/world/mer_world.h"
 #include "mercenary/movement/mer_sys_mgr.h"
-#if MER_WITH_AI
-#include "mercenary/ai/mer_ai.h"
-#endif
 
 namespace {
 
@@ -104,9 +101,7 @@ void CMerControl::SendStep(uint16_t id) {
   header.wArg2 = companion ? companion->m_btDir : 0;
   header.Write(Scratch(MerMsgHeader::kSize));
   SendScratch(MerMsgHeader::kSize);
-#if MER_WITH_AI
   if (Mer().ai) Mer().ai->PickUpAt(x, y);
-#endif
 }
 
 void CMerControl::SendWalk() { SendStep(3011); }
@@ -277,9 +272,7 @@ void CMerControl::SendLogin() {
 void CMerControl::SendDismiss(int32_t a, uint8_t b) {
   MerProcess& p = Mer();
   if (p.world) p.world->m_btActive = 0;
-#if MER_WITH_AI
   if (p.ai) p.ai->ResetPickup();
-#endif
   if (p.world) p.world->Reset();
   if (b == 0 && p.server_version >= kDismissKeepsConnection) {
     SendHeaderOnly(24246);

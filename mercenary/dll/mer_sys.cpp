@@ -5,11 +5,11 @@
 #include <new>
 #include <utility>
 
+#include "mercenary/ai/mer_ai.h"
 #include "mercenary/control/mer_control.h"
 #include "mercenary/dll/character_view.h"
 #include "mercenary/host/mer_clock.h"
 #include "mercenary/host/mer_host.h"
-#include "mercenary/host/mer_managers.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/map/mer_map.h"
 #include "mercenary/movement/mer_sys_mgr.h"
@@ -17,9 +17,6 @@
 #include "mercenary/net/mer_msg_header.h"
 #include "mercenary/net/mer_net.h"
 #include "mercenary/world/mer_world.h"
-#if MER_WITH_AI
-#include "mercenary/ai/mer_ai.h"
-#endif
 
 namespace {
 
@@ -56,9 +53,7 @@ void DestroyManagers(MerProcess& p, bool with_sys) {
   Destroy(p.world);
   Destroy(p.map);
   Destroy(p.control);
-#if MER_WITH_AI
   Destroy(p.ai);
-#endif
   Destroy(p.net);
   if (with_sys) {
     delete g_sys;
@@ -75,27 +70,6 @@ CMerCharacter* LoggedInCompanion() {
   return &world->m_Companion;
 }
 
-#if !MER_WITH_AI
-constexpr uint16_t kStatusCannotAct = 0x400;
-constexpr uint32_t kPassMaskSecondKind = 0x80;
-
-// The frame of a companion whose one task is to follow the player, while the plug-in has no AI to choose
-// among tasks: a companion in the game (an id, the active flag, a maximum HP) gets the map's pass mask of
-// its form, follows unless it cannot act or is told to stop (a hold value still makes it follow), and then
-// the action queue and the path take their steps.
-void FollowFrame(MerProcess& p) {
-  CMerCharacter* me = LoggedInCompanion();
-  if (!me || !p.world->m_btActive || me->m_nMaxHP <= 0 || !p.mgr) return;
-  if (p.map) {
-    const int32_t race = CMerActor::RaceCodeOf(me->m_dwAppearance);
-    p.map->set_pass_mask(race >= 124 && race <= 129 ? kPassMaskSecondKind : 0);
-  }
-  const bool can_act = !(me->m_wStatus & kStatusCannotAct) && !me->IsStateLocked();
-  if (can_act && (me->m_nHoldValue > 0 || me->m_nMode != kMerModeStop)) p.mgr->Follow();
-  me->do_action();
-  p.mgr->AutoRunNextStep();
-}
-#endif
 
 }  // namespace
 
@@ -147,9 +121,7 @@ void CMerSys::Init() {
     if (!p.world) p.world = new CMerWorld();
     if (!p.map) p.map = new CMerMap();
     if (!p.control) p.control = new CMerControl();
-#if MER_WITH_AI
     if (!p.ai) p.ai = new CMerAI();
-#endif
     if (!p.net) p.net = new CMerNet(g_platform_factory ? g_platform_factory() : nullptr);
     if (!p.mgr) p.mgr = new CMerSysMgr();
     p.net->SetSink(p.control);
@@ -198,11 +170,7 @@ void CMerSys::Tick() {
     if (p.control) p.control->Tick();
     // The queue is empty now: a connection that stopped reading for a full hub reads on.
     if (p.net) p.net->ResumeReceive();
-#if MER_WITH_AI
     if (p.ai) p.ai->OnTick();
-#else
-    FollowFrame(p);
-#endif
   });
 }
 
@@ -211,15 +179,13 @@ void CMerSys::Login() {
     MerProcess& p = Mer();
     if (p.control) p.control->SendLogin();
     if (p.world) p.world->Reset();
-#if MER_WITH_AI
     if (p.ai) p.ai->ResetPickup();
-#endif
   });
 }
 
 void CMerSys::MoveTo(int32_t x, int32_t y) {
   Safely([&] {
-    if (Mer().mgr) Mer().mgr->MoveTo(x, y);
+    if (Mer().ai) Mer().ai->MoveTo(x, y);
   });
 }
 
@@ -266,8 +232,8 @@ void CMerSys::ClearWorld() {
 void CMerSys::RecallIfFar() {
   Safely([] {
     MerProcess& p = Mer();
-    if (!LoggedInCompanion() || !p.mgr || !p.control) return;
-    if (p.world->IsNearPlayer() || !p.world->IsTargetLost() || p.mgr->IsGuarding()) return;
+    if (!LoggedInCompanion() || !p.ai || !p.mgr || !p.control) return;
+    if (p.ai->IsNearPlayer() || !p.ai->IsTargetLost() || p.mgr->IsGuarding()) return;
     p.control->SendRecall();
     p.world->ClearTargets();
   });
@@ -277,9 +243,8 @@ void CMerSys::CycleMode() {
   Safely([] {
     MerProcess& p = Mer();
     CMerCharacter* companion = LoggedInCompanion();
-    // The managers exist once Init ran; the companion's modes are read by its frame.
-    if (!companion || !p.mgr || !p.control) return;
-    if (!p.world->IsNearPlayer()) {
+    if (!companion || !p.ai || !p.mgr || !p.control) return;
+    if (!p.ai->IsNearPlayer()) {
       p.world->ClearTargets();
       p.control->SendRecall();
       return;
@@ -300,7 +265,7 @@ void CMerSys::CycleMode() {
 void CMerSys::SetMode(int32_t mode) {
   Safely([&] {
     CMerCharacter* companion = LoggedInCompanion();
-    if (companion && Mer().mgr) companion->m_nMode = mode;
+    if (companion && Mer().ai) companion->m_nMode = mode;
   });
 }
 
@@ -312,9 +277,7 @@ void CMerSys::Dismiss(int32_t value) {
 
 void CMerSys::ClearPending(int32_t) {
   Safely([] {
-#if MER_WITH_AI
     if (Mer().ai) Mer().ai->ClearPending();
-#endif
   });
 }
 
@@ -334,9 +297,7 @@ void CMerSys::SetAssignedTarget(int32_t actor_id) {
 
 void CMerSys::RebuildPickupList() {
   Safely([] {
-#if MER_WITH_AI
     if (Mer().ai) Mer().ai->RebuildPickupList();
-#endif
   });
 }
 
@@ -363,10 +324,8 @@ void CMerSys::SetHoldValue(int32_t value) {
     CMerWorld* world = Mer().world;
     if (!world) return;
     world->m_Companion.m_nHoldValue = value;
-#if MER_WITH_AI
     // A hold released re-arms the ward when the bag holds the pill.
     if (value == 0 && Mer().ai) Mer().ai->ArmWardPill();
-#endif
   });
 }
 
@@ -438,9 +397,7 @@ ICharacter* CMerSys::GetCharacter() { return MerCharacterView(); }
 
 void CMerSys::ArmWardPill() {
   Safely([] {
-#if MER_WITH_AI
     if (Mer().ai) Mer().ai->ArmWardPill();
-#endif
   });
 }
 

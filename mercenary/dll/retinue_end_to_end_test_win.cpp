@@ -284,14 +284,17 @@ TEST(RetinueEndToEnd, TheHostSeesTheWorldTheServerReports) {
             frames)
       << "the assist target until the player's target appears; a repeated strike stamp is ignored; an actor "
          "out of view and a dead one are gone";
-  // The callbacks of the plug-in's own making; the target queries answer GetTargetInfo on every frame.
+  // The callbacks of the plug-in's own making; the target queries answer GetTargetInfo on every frame, and
+  // each ground item asks whether the host picks by its flags.
   std::vector<std::string> host;
   for (const std::string& line : run.Lines("host:call")) {
     if (line != "host:call GetPlayerId" && line != "host:call AreTargetsAllowed" && line != "host:call GetPlayerName") {
       host.push_back(line);
     }
   }
-  EXPECT_EQ((std::vector<std::string>{"host:call GetMapFileName", "host:call OnLogon", "host:call ShowChat"}), host);
+  EXPECT_EQ((std::vector<std::string>{"host:call GetMapFileName", "host:call OnLogon", "host:call IsPickByHostFlags",
+                                      "host:call IsPickByHostFlags", "host:call ShowChat"}),
+            host);
   EXPECT_TRUE(run.Has("倒退一步\n"));
   EXPECT_TRUE(run.Has("host:unloaded"));
   EXPECT_FALSE(folders.root.Exists("clientexception.log"));
@@ -421,6 +424,103 @@ TEST(RetinueEndToEnd, TheCompanionFollowsTheWalkingPlayer) {
       EXPECT_GE(g_follow.move_times[i] - g_follow.move_times[i - 1], 580u);
     }
   }
+  EXPECT_TRUE(run.Has("host:unloaded"));
+  EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+}
+
+// --- the companion decides ---
+
+constexpr int32_t kMonsterId = 3001;
+constexpr int32_t kItemId = 4001;
+constexpr int32_t kPlayerX = 104, kPlayerY = 100;
+constexpr int32_t kItemX = 103, kItemY = 102;
+
+struct CompanionLog {
+  std::vector<std::string> events;  // "move", "hit <id>", "pick <x>,<y>", in arrival order
+  int32_t x = 100, y = 100;         // the companion's cell as the server knows it
+};
+CompanionLog g_companion;
+
+bool BesidePlayer(int32_t x, int32_t y) { return std::abs(x - kPlayerX) <= 1 && std::abs(y - kPlayerY) <= 1; }
+
+// The server's side of the "companion" scenario. The companion logs in at (100, 100), four cells from the
+// player: once it stands beside him, a monster comes into view beside it and strikes it; at the first hit
+// back the monster dies; then an item is dropped two cells from the companion; once it asks for the item,
+// the server hands it over and takes it off the ground; once the companion is beside the player again the
+// server closes. Every action is answered at once ("+G").
+void RunCompanionServer(mer_testing::FakeGameServer* server, ServerLog* log) {
+  g_companion = CompanionLog();
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(1, 10000, &log->frames)) return;  // the login line
+  server->Send(TestFrame(TestMessage(kFollowCompanion, 51, 100, 100, 0, "m")) +
+               TestFrame(TestMessage(kFollowCompanion, 53, 100, 0, 100)) + TestFrame(TestMessage(0, 38409)));
+  enum Stage { kFollowing, kFighting, kPicking, kReturning } stage = kFollowing;
+  mer_testing::ActionAnswers answers(100, 100);
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 25000) {
+    std::vector<SentFrame> more;
+    server->ReadFrames(1, 20, &more);
+    std::string reply;
+    for (const SentFrame& frame : more) {
+      log->frames.push_back(frame);
+      const std::string& m = frame.message;
+      if (m.size() < 12) continue;
+      const uint16_t id = mer_testing::TestMsgId(m);
+      if (mer_testing::ActionAnswers::IsMove(m)) g_companion.events.push_back("move");
+      if (id == 3014) g_companion.events.push_back("hit " + std::to_string(mer_testing::TestMsgI32(m, 0)));
+      if (id == 1001) {
+        g_companion.events.push_back("pick " + std::to_string(mer_testing::TestMsgU16(m, 6)) + "," +
+                                     std::to_string(mer_testing::TestMsgU16(m, 8)));
+      }
+      reply += answers.Answer(m);
+      g_companion.x = answers.x();
+      g_companion.y = answers.y();
+      if (stage == kFighting && id == 3014) {
+        reply += TestFrame(TestMessage(kMonsterId, 34, 0, 0, 0, LE32(20)));
+        stage = kPicking;
+        reply += TestFrame(TestMessage(kItemId, 610, kItemX, kItemY, 0, "剑"));
+      } else if (stage == kPicking && id == 1001 && mer_testing::TestMsgU16(m, 6) == kItemX &&
+                 mer_testing::TestMsgU16(m, 8) == kItemY) {
+        reply += TestFrame(TestMessage(kItemId, 38406, 0, 0, 1)) + TestFrame(TestMessage(kItemId, 611));
+        stage = kReturning;
+      }
+    }
+    if (stage == kFollowing && BesidePlayer(g_companion.x, g_companion.y)) {
+      // A monster south of the companion, struck for 5 of its 100 HP.
+      const int32_t mx = g_companion.x, my = g_companion.y + 1;
+      reply += TestFrame(Appears(kMonsterId, static_cast<uint16_t>(mx), static_cast<uint16_t>(my), 100, "狼"));
+      reply += TestFrame(TestMessage(kFollowCompanion, 31, 0, 100, 5,
+                                     LE32(0) + LE32(0) + LE32(kMonsterId) + LE32(1)));
+      stage = kFighting;
+    }
+    if (!reply.empty()) server->Send(reply);
+    if (stage == kReturning && BesidePlayer(g_companion.x, g_companion.y)) {
+      server->CloseClient();
+      log->complete = true;
+      return;
+    }
+  }
+}
+
+TEST(RetinueEndToEnd, TheCompanionFollowsFightsAndPicksUp) {
+  GameFolders folders(/*with_mirror=*/false);
+  folders.root.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(200, 200, std::vector<uint8_t>(200 * 200, 0)));
+  const GameRun run = RunScenario(folders, "companion", &RunCompanionServer);
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.complete) << "the companion went back to the player";
+  // Moves up to the player, then nothing but the hit at the monster beside it (no move while it stands
+  // beside it), then the item asked for where it lies, then moves back.
+  const std::vector<std::string>& events = g_companion.events;
+  const auto hit = std::find(events.begin(), events.end(), "hit " + std::to_string(kMonsterId));
+  const auto pick = std::find(events.begin(), events.end(),
+                              "pick " + std::to_string(kItemX) + "," + std::to_string(kItemY));
+  ASSERT_NE(events.end(), hit);
+  ASSERT_NE(events.end(), pick);
+  EXPECT_EQ("move", events.front()) << "it follows first";
+  EXPECT_LT(hit, pick);
+  EXPECT_EQ(0, std::count(events.begin(), hit, std::string("pick ") + std::to_string(kItemX) + "," +
+                                                     std::to_string(kItemY)));
+  EXPECT_EQ("move", events.back()) << "and back to the player";
   EXPECT_TRUE(run.Has("host:unloaded"));
   EXPECT_FALSE(folders.root.Exists("clientexception.log"));
 }

@@ -117,6 +117,8 @@ struct SlotHost {
   std::vector<std::string> texts;  // what ShowNotice (1) and ShowChat (7) showed
   std::string blob = mer_testing::FaultBlob();
   int32_t player_x = 0, player_y = 0;
+  bool pick = false;  // picking up by the host's flags (41) and pick-up on (59)
+  char pick_flags = 0;
   void Hit(int slot) { hits.push_back(slot); }
 
 #define SLOT(n, ret, name, ...) \
@@ -176,8 +178,8 @@ struct SlotHost {
   SLOT(37, bool, IsHPFamily3On)
   SLOT(38, bool, IsMPFamily3On)
   SLOT(39, bool, IsAutoEnchantOn)
-  SLOT(40, char, GetItemPickFlags, cstr)
-  SLOT(41, bool, IsPickByHostFlags)
+  virtual char GetItemPickFlags(cstr) { Hit(40); return pick_flags; }
+  virtual bool IsPickByHostFlags() { Hit(41); return pick; }
   SLOT(42, bool, GetOption42)
   SLOT(43, bool, GetOption43)
   SLOT(44, bool, GetOption44)
@@ -195,7 +197,7 @@ struct SlotHost {
   SLOT(56, bool, GetOption56)
   SLOT(57, bool, GetOption57)
   SLOT(58, bool, GetOption58)
-  SLOT(59, bool, GetOption59)
+  virtual bool GetOption59() { Hit(59); return pick; }
   SLOT(60, cstr, GetOption60)
   SLOT(61, int32_t, GetOption61)
   SLOT(62, bool, IsRetreatOn)
@@ -295,6 +297,33 @@ class RetinueSlots : public ::testing::Test {
     CallSlot(sys_, kSetWindow, {window->handle(), static_cast<uint32_t>(kSocketMessage), name});
     CallBool(sys_, kConnect, {"127.0.0.1", static_cast<int32_t>(port)});
     EXPECT_TRUE(mer_testing::PumpUntil([&] { return CallBool(sys_, kIsConnected); }, 10000));
+  }
+
+  // Writes the 40 x 40 map "m0", connects, logs the companion (500) in at (10, 10) beside the player at
+  // (11, 10) and ticks until the logon reached the host (slot 5); `more` comes with the logon messages.
+  void LogInBesideThePlayer(mer_testing::AnsweringGameServer* server, mer_testing::MessageWindow* window,
+                            const std::string& more = std::string()) {
+    dir_.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(40, 40, std::vector<uint8_t>(40 * 40, 0)));
+    server->SetCell(10, 10);
+    host_.player_x = 11;
+    host_.player_y = 10;
+    ConnectTo(server->port(), window, "nm");
+    CallSlot(sys_, kSetServerVersion, {1978});
+    CallSlot(sys_, kLogin);
+    server->Send(mer_testing::TestFrame(TestMessage(500, 51, 10, 10, 0, "m")) +
+                 mer_testing::TestFrame(TestMessage(500, 53, 100, 0, 100)) +
+                 mer_testing::TestFrame(TestMessage(0, 38409)) + more);
+    ASSERT_TRUE(mer_testing::PumpUntil(
+        [&] { return std::find(host_.hits.begin(), host_.hits.end(), 5) != host_.hits.end(); }, 10000,
+        [&] { CallSlot(sys_, kTick); }));
+  }
+  // Disconnects, stops the server and releases the managers; the session logged nothing.
+  void EndSession(mer_testing::AnsweringGameServer* server) {
+    CallSlot(sys_, kDisconnect);
+    server->Stop();
+    CallSlot(sys_, kRelease);
+    CallSlot(sys_, kSetHost, {nullptr});
+    EXPECT_FALSE(dir_.Exists("clientexception.log"));
   }
 
   testing_support::TempDir dir_;
@@ -566,30 +595,18 @@ std::string Describe(const std::vector<mer_testing::SentFrame>& frames) {
 // 10 (a move order) moves where 13 (a bag slot) would not; 29 (pause) stops a move where 20, 22, 27 and 32
 // would not; 20 (the mode) decides what 19 (the mode key) announces next; 18 (recall) sends 3079 far from the
 // player where 19 would announce a mode near him and 18 does nothing; 28 (guard mode) shows its notices.
-// Slots 26 and 40 have nothing to show the host yet: they belong to the AI. Slot 35 is seen through the
-// attribute view (CharacterSlotsByNumber).
+// Slot 26 is told from 35 and 40 by the test after this one; 35 is also seen through the attribute view
+// (CharacterSlotsByNumber).
 TEST_F(RetinueSlots, CompanionSlotsAreSeenAtTheServerAndTheHost) {
   mer_testing::MessageWindow window(kSocketMessage,
                                     [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
   ASSERT_NE(nullptr, window.handle());
-  dir_.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(40, 40, std::vector<uint8_t>(40 * 40, 0)));
   mer_testing::AnsweringGameServer server;
-  constexpr int32_t kCompanion = 500;
-  server.SetCell(10, 10);
-  host_.player_x = 11;
-  host_.player_y = 10;
   const auto tick = [&] { CallSlot(sys_, kTick); };
   const auto moves = [&] { return server.CountOf(3011) + server.CountOf(3013); };
   const auto settle = [&](uint32_t ms) { mer_testing::PumpUntil([] { return false; }, ms, tick); };
-
-  ConnectTo(server.port(), &window, "nm");
-  CallSlot(sys_, kSetServerVersion, {1978});
-  CallSlot(sys_, kLogin);
-  server.Send(mer_testing::TestFrame(TestMessage(kCompanion, 51, 10, 10, 0, "m")) +
-              mer_testing::TestFrame(TestMessage(kCompanion, 53, 100, 0, 100)) +
-              mer_testing::TestFrame(TestMessage(0, 38409)));
-  ASSERT_TRUE(mer_testing::PumpUntil(
-      [&] { return std::find(host_.hits.begin(), host_.hits.end(), 5) != host_.hits.end(); }, 10000, tick));
+  LogInBesideThePlayer(&server, &window);
+  if (HasFatalFailure()) return;
   CallSlot(sys_, kSetMode, {2});  // stop: only the host's orders move the companion
   settle(200);
   ASSERT_EQ(0u, moves());
@@ -631,12 +648,36 @@ TEST_F(RetinueSlots, CompanionSlotsAreSeenAtTheServerAndTheHost) {
                                       "进入守护模式，守护中心点为（5，6），巡逻范围为7×7！ 128 1535",
                                       "退出守护模式 128 1535"}),
             host_.texts);
+  EndSession(&server);
+}
 
-  CallSlot(sys_, kDisconnect);
-  server.Stop();
-  CallSlot(sys_, kRelease);
-  CallSlot(sys_, kSetHost, {nullptr});
-  EXPECT_FALSE(dir_.Exists("clientexception.log"));
+// Slot 26 (the pick-up list afresh from the ground) sends the companion after an item the host has come to
+// want since it was dropped, where 35 (the equipment's colours, which the attribute view shows) and 40 (the
+// ward's arming, which only the ward's use shows) change nothing the server sees. Slot 22 (clear the
+// pending pick-up) changes nothing anyone sees: nothing sets the flag it clears.
+TEST_F(RetinueSlots, RebuildPickupListWantsWhatTheHostNowWants) {
+  mer_testing::MessageWindow window(kSocketMessage,
+                                    [&](uint32_t socket, uint32_t event) { CallSlot(sys_, kOnSocketMessage, {socket, event}); });
+  ASSERT_NE(nullptr, window.handle());
+  mer_testing::AnsweringGameServer server;
+  host_.pick = true;
+  const auto tick = [&] { CallSlot(sys_, kTick); };
+  const auto settle = [&](uint32_t ms) { mer_testing::PumpUntil([] { return false; }, ms, tick); };
+  LogInBesideThePlayer(&server, &window, mer_testing::TestFrame(TestMessage(7001, 610, 12, 12, 0, "sword")));
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(mer_testing::PumpUntil(
+      [&] { return std::find(host_.hits.begin(), host_.hits.end(), 40) != host_.hits.end(); }, 10000, tick))
+      << "the item came, not wanted yet";
+  settle(300);
+  host_.pick_flags = 8;  // the player now wants it
+  CallSlot(sys_, kCalcEquipStats);
+  CallSlot(sys_, kArmWardPill);
+  settle(800);
+  EXPECT_EQ(0u, server.CountOf(1001));
+  CallSlot(sys_, kRebuildPickupList);
+  EXPECT_TRUE(mer_testing::PumpUntil([&] { return server.CountOf(1001) > 0; }, 10000, tick))
+      << "frames:" << Describe(server.Frames());
+  EndSession(&server);
 }
 
 // ICharacter, as the host sees it: the slots by number, with the argument words each takes and what it

@@ -11,6 +11,7 @@
 #include "mercenary/host/mer_host.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/map/nmp_file.h"
+#include "mercenary/path/path_search.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr int32_t kLineSubstitute = 173;
 constexpr int32_t kLineFile = 224;
 
 constexpr int32_t kFrameWidth = 3;
+// More changed cells than this since the last restore: a full copy is as cheap.
+constexpr size_t kMaxScratchNotes = 65536;
 
 uint8_t* (*g_allocate_grid)(size_t) = nullptr;
 
@@ -95,6 +98,7 @@ CMerMap::~CMerMap() = default;
 
 bool CMerMap::LoadMap(const char* map_name) {
   if (!map_name || !*map_name) return false;
+  scratch_stale_ = true;  // whatever becomes current, the scratch no longer holds it
   // Leaving a map undoes every dynamic stamp on it.
   if (grid_ && pristine_ && width_ > 0 && height_ > 0) {
     std::memcpy(grid_.get(), pristine_.get(), static_cast<size_t>(width_) * height_);
@@ -193,15 +197,44 @@ bool CMerMap::IsBlocked(int32_t x, int32_t y) const {
 uint8_t* CMerMap::CopyGrid() {
   if (!grid_) return nullptr;
   const size_t cells = static_cast<size_t>(width_) * height_;
+  // The last search's marks are overwritten here: forgotten, so that no later restore puts them back.
+  UndoPathSearchMarks(scratch_.get());
   // The bytes the copy overwrites need no clearing first: the result is the same as clearing all and
   // copying, at one pass over the scratch grid instead of two.
   std::memcpy(scratch_.get(), grid_.get(), cells);
   std::memset(scratch_.get() + cells, 0, kScratchBytes - cells);
+  scratch_notes_.clear();
+  scratch_stale_ = false;
   return scratch_.get();
+}
+
+uint8_t* CMerMap::RestoreScratch() {
+  if (!grid_) return nullptr;
+  if (scratch_stale_) return CopyGrid();
+  // The search's marks first: the bytes it saved are those of the marked scratch, which the notes then
+  // put back to the grid's.
+  UndoPathSearchMarks(scratch_.get());
+  const size_t cells = static_cast<size_t>(width_) * height_;
+  for (uint32_t cell : scratch_notes_) {
+    if (cell < cells) scratch_[cell] = grid_[cell];
+  }
+  scratch_notes_.clear();
+  return scratch_.get();
+}
+
+void CMerMap::NoteScratchWrite(size_t cell) {
+  if (scratch_stale_) return;
+  if (scratch_notes_.size() >= kMaxScratchNotes || cell >= kScratchBytes) {
+    scratch_stale_ = true;
+    scratch_notes_.clear();
+    return;
+  }
+  scratch_notes_.push_back(static_cast<uint32_t>(cell));
 }
 
 void CMerMap::SetCellFlag(int32_t x, int32_t y, int32_t flag) {
   if (!Inside(x, y)) return;
+  NoteScratchWrite(static_cast<size_t>(y) * width_ + x);
   uint8_t& cell = grid_[static_cast<size_t>(y) * width_ + x];
   switch (static_cast<uint32_t>(flag)) {
     case kDynObjBlock:
@@ -234,6 +267,7 @@ void CMerMap::RestoreCellFlag(int32_t x, int32_t y, int32_t flag) {
       return;
   }
   grid_[at] = static_cast<uint8_t>((grid_[at] & ~bit) | (pristine_[at] & bit));
+  NoteScratchWrite(at);
 }
 
 template <typename Fn>
@@ -259,6 +293,7 @@ void CMerMap::RemoveDynObj(int32_t id, int32_t x, int32_t y) {
   ForEachShapeCell(id, x, y, [this](int32_t cx, int32_t cy, uint32_t) {
     const size_t at = static_cast<size_t>(cy) * width_ + cx;
     grid_[at] = pristine_[at];
+    NoteScratchWrite(at);
   });
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mercenary/map/dyn_obj_file.h"
 
@@ -44,6 +45,15 @@ class CMerMap {
   // The scratch grid holding the current grid (row length = width) followed by zeros up to 1,440,000
   // bytes; null without a current grid. The bytes are the caller's to mark until the next call.
   uint8_t* CopyGrid();
+  // The scratch grid as CopyGrid leaves it, made by putting back only what changed since the last
+  // CopyGrid or RestoreScratch: the cells noted with NoteScratchWrite, the cells of the grid that changed,
+  // and the marks of the last path search on the scratch. A new map, or more notes than are kept, makes it
+  // a full copy. The caller must note every byte it writes into the scratch itself; a path search on the
+  // scratch may leave its marks (they are undone here), but a caller that searches it more than once undoes
+  // every search but the last (UndoPathSearchMarks), and no other grid is searched before this is called.
+  uint8_t* RestoreScratch();
+  // A cell of the scratch grid (y x width + x) that the caller wrote, for the next RestoreScratch.
+  void NoteScratchWrite(size_t cell);
 
   // Flag 1 sets bit 0x01, flag 128 sets bit 0x80, flag 0x80000000 clears both; other flags and cells
   // outside the grid: nothing.
@@ -92,6 +102,10 @@ class CMerMap {
   std::string prev_file_name_;
   DynObjTable dyn_objects_;
   std::unique_ptr<uint8_t[]> scratch_;  // kScratchBytes, allocated once
+  // Cells of the scratch that differ from the grid (written by callers, or changed in the grid since), and
+  // whether the scratch must be copied whole (a new grid, or too many notes).
+  std::vector<uint32_t> scratch_notes_;
+  bool scratch_stale_ = true;
   uint32_t pass_mask_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "mercenary/diag/exception_log.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/map/testing/map_file_builder.h"
+#include "mercenary/path/path_search.h"
 #include "mercenary/testing/fake_mer_host.h"
 #include "testing/temp_dir.h"
 
@@ -319,6 +320,71 @@ TEST_F(MerMapTest, CopyGridClearsEverythingAfterTheGrid) {
   EXPECT_EQ(SmallCells(0), std::vector<uint8_t>(scratch, scratch + 12));
   size_t nonzero = 0;
   for (size_t i = 12; i < kScratchBytes; ++i) nonzero += scratch[i] != 0;
+  EXPECT_EQ(0u, nonzero);
+}
+
+// The scratch grid put back piece by piece must equal a full copy, whatever happened in between: cells
+// written and noted, path searches left on it, flags and stamps on the grid, maps changed and cached.
+TEST_F(MerMapTest, RestoreScratchEqualsAFullCopy) {
+  constexpr int32_t kW = 30, kH = 20;
+  std::vector<uint8_t> a(kW * kH, 0), b(kW * kH, 0);
+  for (size_t i = 0; i < a.size(); i += 7) a[i] = 0x01;
+  for (size_t i = 3; i < b.size(); i += 5) b[i] = 0x80;
+  WriteMap3d("a", NmpFile5(kW, kH, a));
+  WriteMap3d("b", NmpFile5(kW, kH, b));
+  std::vector<uint8_t> c = SmallCells(0);
+  c.resize(12 * 9, 0x81);
+  WriteMap3d("c", NmpFile5(12, 9, c));
+  dir_.Write("Data/config/DynObj.dat", DynObjFile({{1, {{0, 0, 0x01}, {1, 1, 0x80}, {-1, 2, 0x80000000u}}}}));
+  CMerMap map;
+  ASSERT_TRUE(Load(&map, "A", "a"));
+  std::srand(1978);
+  const auto coin = [](int n) { return std::rand() % n; };
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE(round);
+    const int32_t w = map.width(), h = map.height();
+    switch (coin(8)) {
+      case 0:
+      case 1: {  // a caller marks the scratch
+        uint8_t* scratch = map.RestoreScratch();
+        for (int k = coin(6); k > 0; --k) {
+          const size_t cell = static_cast<size_t>(coin(w * h));
+          scratch[cell] = static_cast<uint8_t>(2 + coin(5));
+          map.NoteScratchWrite(cell);
+        }
+        break;
+      }
+      case 2: {  // a search left on it
+        uint8_t* scratch = map.RestoreScratch();
+        CMerPathStep* path = PathSearchDefault(scratch, w, h, coin(w), coin(h), coin(w), coin(h), 0);
+        FreePath(&path);
+        break;
+      }
+      case 3:
+        map.SetCellFlag(coin(w), coin(h), coin(2) ? 1 : static_cast<int32_t>(0x80000000u));
+        break;
+      case 4:
+        map.RestoreCellFlag(coin(w), coin(h), 1);
+        break;
+      case 5:
+        coin(2) ? map.ApplyDynObj(1, coin(w), coin(h)) : map.RemoveDynObj(1, coin(w), coin(h));
+        break;
+      case 6:
+        if (coin(10) == 0) Load(&map, coin(2) ? "A" : coin(2) ? "B" : "C", coin(2) ? "a" : coin(2) ? "b" : "c");
+        break;
+      default: {  // the check: what the restore gives is what a copy gives
+        const uint8_t* restored = map.RestoreScratch();
+        ASSERT_NE(nullptr, restored);
+        const std::vector<uint8_t> pieces(restored, restored + static_cast<size_t>(w) * h);
+        EXPECT_EQ(Grid(&map), pieces);
+        break;
+      }
+    }
+  }
+  // Past the grid the scratch stays clear.
+  const uint8_t* scratch = map.RestoreScratch();
+  size_t nonzero = 0;
+  for (size_t i = static_cast<size_t>(map.width()) * map.height(); i < kScratchBytes; ++i) nonzero += scratch[i] != 0;
   EXPECT_EQ(0u, nonzero);
 }
 

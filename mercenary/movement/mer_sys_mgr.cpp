@@ -76,12 +76,22 @@ void CMerSysMgr::AdvancePath(int32_t steps) {
   if (!path_) m_btStandPath = 0;
 }
 
-uint8_t* CMerSysMgr::MarkedGrid() const {
+uint8_t* CMerSysMgr::MarkedGrid() {
   MerProcess& p = Mer();
   if (!p.world || !p.map) return nullptr;
-  uint8_t* grid = p.map->CopyGrid();
-  if (grid) p.world->MarkActors(grid, p.map->width(), p.map->height());
+  // A full copy of a 1,200 x 1,200 map for every search costs more than the search: only what the last
+  // search changed is put back.
+  uint8_t* grid = p.map->RestoreScratch();
+  if (!grid) return nullptr;
+  marked_.clear();
+  p.world->MarkActors(grid, p.map->width(), p.map->height(), &marked_);
+  for (uint32_t cell : marked_) p.map->NoteScratchWrite(cell);
   return grid;
+}
+
+void CMerSysMgr::WallOff(uint8_t* grid, size_t cell) {
+  grid[cell] = 1;
+  Mer().map->NoteScratchWrite(cell);
 }
 
 bool CMerSysMgr::FindPathTo(int32_t x, int32_t y) {
@@ -95,6 +105,7 @@ bool CMerSysMgr::FindPathTo(int32_t x, int32_t y) {
   CMerPathStep* path = grid ? PathSearchDefault(grid, p.map->width(), p.map->height(), me.m_nX, me.m_nY, x, y,
                                                 p.map->pass_mask())
                             : nullptr;
+  UndoPathSearchMarks(grid);
   SetPath(path);
   m_nGoalX = x;
   m_nGoalY = y;
@@ -116,9 +127,11 @@ void CMerSysMgr::RepathAround() {
     const int64_t x = static_cast<int64_t>(me.m_nX) + static_cast<int64_t>(i) * m_nRepathDx;
     const int64_t y = static_cast<int64_t>(me.m_nY) + static_cast<int64_t>(i) * m_nRepathDy;
     if (x < 0 || y < 0 || x >= w || y >= h) continue;
-    grid[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = 1;
+    WallOff(grid, static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x));
   }
-  SetPath(PathSearchDefault(grid, w, h, me.m_nX, me.m_nY, m_nGoalX, m_nGoalY, p.map->pass_mask()));
+  CMerPathStep* path = PathSearchDefault(grid, w, h, me.m_nX, me.m_nY, m_nGoalX, m_nGoalY, p.map->pass_mask());
+  UndoPathSearchMarks(grid);
+  SetPath(path);
 }
 
 bool CMerSysMgr::FindStandPath() {
@@ -138,6 +151,7 @@ bool CMerSysMgr::FindStandPath() {
       PathSearchNear(grid, p.map->width(), p.map->height(), static_cast<int16_t>(me.m_nX), static_cast<int16_t>(me.m_nY),
                      static_cast<int16_t>(m_nNearDistance), static_cast<int16_t>(m_nNearRadius),
                      static_cast<int8_t>(direction), &x, &y, p.map->pass_mask());
+  UndoPathSearchMarks(grid);
   if (!path) return false;
   SetPath(path);
   m_nGoalX = x;

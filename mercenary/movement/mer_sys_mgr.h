@@ -8,7 +8,9 @@
 // start at the current tick (construction, ResetClocks).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "mercenary/path/path_search.h"
 
@@ -151,9 +153,12 @@ class CMerSysMgr {
   uint32_t m_dwSpareClock = 0;
 
  private:
-  // The companion, the map's scratch grid copied and marked with the actors, and the companion's cell;
-  // null when the world model or the map's grid is missing.
-  uint8_t* MarkedGrid() const;
+  // The map's scratch grid holding the map with the actors marked on it; null when the world model or the
+  // map's grid is missing. Every byte written into it is noted with the map (CMerMap::RestoreScratch), and
+  // every search on it is undone once its path is taken, so the next one starts from the map again.
+  uint8_t* MarkedGrid();
+  // Walls one scratch cell off for the next search, noted with the map.
+  void WallOff(uint8_t* grid, size_t cell);
   void SetPath(CMerPathStep* path);
   void SetRepath(int32_t dx, int32_t dy, int32_t count);
   // Pushes a walk (cells 1) or run (cells > 1) to the companion's cell + cells x (dx, dy).
@@ -180,4 +185,5 @@ class CMerSysMgr {
   int32_t m_nGuardY = 0;
   int32_t m_nScanHalf = 5;
   int32_t m_nLeashHalf = 10;
+  std::vector<uint32_t> marked_;  // the cells MarkedGrid wrote, kept to reuse its storage
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +28,8 @@ class FakeMerHost : public IMerHost {
   void* host_item = nullptr;
   bool options[72] = {};  // answers of every bool slot, by slot number
   char mine_direction = 0;
-  char item_pick_flags = 0;
+  char item_pick_flags = 0;  // every item name's pick-up flags, unless `pick_flags` has its own
+  std::map<std::string, char> pick_flags;
   const char* option60 = nullptr;
   int32_t option61 = 0;
   int32_t retreat_hp = 0, escape_hp = 0;
@@ -169,9 +171,10 @@ class FakeMerHost : public IMerHost {
     calls.push_back("IsAutoEnchantOn");
     return options[39];
   }
-  char GetItemPickFlags(const char*) override {
+  char GetItemPickFlags(const char* name) override {
     calls.push_back("GetItemPickFlags");
-    return item_pick_flags;
+    const auto own = pick_flags.find(name ? name : "");
+    return own != pick_flags.end() ? own->second : item_pick_flags;
   }
   bool IsPickByHostFlags() override {
     calls.push_back("IsPickByHostFlags");

@@ -191,6 +191,11 @@ void MerScenario::ServerSends(const std::string& message) { inbox_ += TestFrame(
 
 void MerScenario::ServerSendsText(const std::string& text) { inbox_ += "#" + text + "!"; }
 
+std::string MerScenario::StruckMessage(uint16_t max_hp, uint16_t damage, uint32_t attacker, uint32_t stamp) {
+  return TestMessage(static_cast<int32_t>(kCompanionId), 31, 0, max_hp, damage,
+                     TestU32(0) + TestU32(0) + TestU32(attacker) + TestU32(stamp));
+}
+
 void MerScenario::Deliver(const std::string& text) {
   if (text.empty()) return;
   net_->reads.push_back(text);

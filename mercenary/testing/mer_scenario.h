@@ -114,6 +114,8 @@ class MerScenario {
   void ServerSends(const std::string& message);
   // A text command of the server such as "+G/5/6", handled at the next frame.
   void ServerSendsText(const std::string& text);
+  // Message 31 about the companion: its maximum HP, the damage and the attacker (appearance 0).
+  static std::string StruckMessage(uint16_t max_hp, uint16_t damage, uint32_t attacker, uint32_t stamp = 1);
 
   // --- the scripted server's answers ---
   void SetAnswer(ServerAnswer answer) { default_answer_ = answer; }  // from now on

@@ -54,6 +54,13 @@ inline std::string TestDecode6(const std::string& text) {
 }
 
 // A message: the 12-byte little-endian header, then the body.
+// Four little-endian bytes, for the fields of a message body.
+inline std::string TestU32(uint32_t v) {
+  std::string out(4, '\0');
+  for (int k = 0; k < 4; ++k) out[k] = static_cast<char>(v >> (8 * k));
+  return out;
+}
+
 inline std::string TestMessage(int32_t id, uint16_t msg, uint16_t arg1 = 0, uint16_t arg2 = 0, uint16_t arg3 = 0,
                                const std::string& body = std::string()) {
   std::string m(12, '\0');

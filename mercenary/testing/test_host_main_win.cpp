@@ -15,6 +15,8 @@
 // Scenario "follow": the host logs the companion in; once the server reports the logon, the player (the host's
 // GetPlayerPos) walks east from (102, 100) one cell every 400 ms to (110, 100), and the host says
 // "player 110,100" to the server when he stops there.
+// Scenario "companion": the host logs the companion in and leaves it to its AI, the player standing at
+// (104, 100), picking up by the host's flags with every item name flagged "wanted first" (8).
 // The host also watches the plug-in's heap: it points the plug-in's imports of the C library's allocation
 // functions at its own, and says "host:plug-in object freed" when the object of GetMerSys is freed and
 // "host:plug-in memory freed at exit" when a block the plug-in allocated is freed after main has returned.
@@ -267,7 +269,7 @@ class WalkingPlayer {
 // What the host does once the connection is up; false ends the program at once, as a game that exits
 // with the plug-in still connected and initialised.
 bool OnConnected(const std::string& scenario) {
-  if (scenario == "follow" || scenario == "attributes") g_sys->Login();
+  if (scenario == "follow" || scenario == "attributes" || scenario == "companion") g_sys->Login();
   if (scenario == "spine") g_sys->SendCmd24247();
   if (scenario == "commands") {
     g_sys->Login();
@@ -319,6 +321,13 @@ int main(int argc, char** argv) {
   WorldWatch world(&host);
   AttributesWatch attributes(&host);
   WalkingPlayer player(&host);
+  if (scenario == "companion") {
+    host.player_x = 104;
+    host.player_y = 100;
+    host.options[41] = true;  // IsPickByHostFlags
+    host.options[59] = true;  // pick-up on
+    host.item_pick_flags = 8;
+  }
 
   // The game's window: it hands the socket notifications to the plug-in.
   auto window = std::make_unique<mer_testing::MessageWindow>(kSocketMessage, [](uint32_t socket, uint32_t event) {

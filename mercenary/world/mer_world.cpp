@@ -215,10 +215,11 @@ bool CMerWorld::IsLowLevelMonster(const CMerActor& actor) const {
   return !actor.IsSpecialRace() && level >= 1 && level <= 40 && m_Companion.m_wLevel - level > 9;
 }
 
-void CMerWorld::MarkActors(uint8_t* grid, int32_t width, int32_t height) const {
-  m_Pool.MarkActors(grid, width, height, [this](const CMerActor& actor) {
-    return IsOwnPet(actor) || IsExcludedName(actor) || IsLowLevelMonster(actor);
-  });
+void CMerWorld::MarkActors(uint8_t* grid, int32_t width, int32_t height, std::vector<uint32_t>* written) const {
+  m_Pool.MarkActors(
+      grid, width, height,
+      [this](const CMerActor& actor) { return IsOwnPet(actor) || IsExcludedName(actor) || IsLowLevelMonster(actor); },
+      written);
 }
 
 bool CMerWorld::IsNearPlayer() const {

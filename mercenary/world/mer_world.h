@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "mercenary/records/mer_item.h"
 #include "mercenary/records/mer_item_addon.h"
@@ -102,8 +103,8 @@ class CMerWorld {
   bool IsExcludedName(const CMerActor& actor) const;
   bool IsLowLevelMonster(const CMerActor& actor) const;
   // CMerObjectPool::MarkActors with these classes: own pets, excluded names and low-level monsters are
-  // marked as not hostile.
-  void MarkActors(uint8_t* grid, int32_t width, int32_t height) const;
+  // marked as not hostile. `written`, when given, receives the index of every byte written.
+  void MarkActors(uint8_t* grid, int32_t width, int32_t height, std::vector<uint32_t>* written = nullptr) const;
   // The companion is less than 20 cells from the player (IMerHost::GetPlayerPos) on both axes; without a
   // host it counts as near.
   bool IsNearPlayer() const;

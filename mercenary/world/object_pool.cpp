@@ -144,7 +144,8 @@ void CMerObjectPool::Clear() {
 }
 
 void CMerObjectPool::MarkActors(uint8_t* grid, int32_t width, int32_t height,
-                                const std::function<bool(const CMerActor&)>& harmless) const {
+                                const std::function<bool(const CMerActor&)>& harmless,
+                                std::vector<uint32_t>* written) const {
   if (!grid || width <= 0 || height <= 0) return;
   for (const auto& entry : actors_) {
     const CMerActorNode& actor = *entry.second;
@@ -155,6 +156,8 @@ void CMerObjectPool::MarkActors(uint8_t* grid, int32_t width, int32_t height,
     } else if (actor.IsPlayer()) {
       mark = kMerMarkPlayer;
     }
-    grid[static_cast<size_t>(actor.m_nY) * static_cast<size_t>(width) + static_cast<size_t>(actor.m_nX)] = mark;
+    const size_t cell = static_cast<size_t>(actor.m_nY) * static_cast<size_t>(width) + static_cast<size_t>(actor.m_nX);
+    grid[cell] = mark;
+    if (written) written->push_back(static_cast<uint32_t>(cell));
   }
 }

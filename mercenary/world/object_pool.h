@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mercenary/world/mer_actor.h"
 
@@ -117,8 +118,9 @@ class CMerObjectPool {
   // Every live actor whose x and y lie inside the width x height grid (row length width) writes one byte
   // at grid[y * width + x]: a monster or special race kMerMarkHostile, or kMerMarkHarmless when `harmless`
   // says so; a player kMerMarkPlayer; any other actor kMerMarkOther. Nothing is written outside the grid.
-  void MarkActors(uint8_t* grid, int32_t width, int32_t height,
-                  const std::function<bool(const CMerActor&)>& harmless) const;
+  // `written`, when given, receives the index of every byte written.
+  void MarkActors(uint8_t* grid, int32_t width, int32_t height, const std::function<bool(const CMerActor&)>& harmless,
+                  std::vector<uint32_t>* written = nullptr) const;
 
   // Every actor and ground item, ascending by id and make-index.
   const ActorMap& Actors() const { return actors_; }

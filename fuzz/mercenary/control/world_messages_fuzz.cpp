@@ -1,5 +1,6 @@
 // Drives the message hub's DoMsg with every registered message id and random bodies of random lengths,
-// over a world model, a movement manager, a 40 x 40 map read from a map file and a table of dynamic objects. After every
+// over a world model, a movement manager, the AI (which the strike, ground-item, pick-up and logon messages
+// call), a 40 x 40 map read from a map file and a table of dynamic objects. After every
 // message the object pool's lists must agree with its maps and the actors' marks must fit an exactly sized
 // grid; no handler may throw (the dispatch would write the exception log).
 // The input is a program of messages: [id choice][actor choice][length L][L bytes]. The id choice picks one
@@ -18,6 +19,7 @@
 
 #include "fuzz/mercenary/work_folder.h"
 #include "fuzz/mercenary/world/pool_consistency.h"
+#include "mercenary/ai/mer_ai.h"
 #include "mercenary/control/mer_control.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/map/mer_map.h"
@@ -114,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.server_version = (data[0] & 1) ? 1978 : 0;
   world.m_Companion.m_dwId = kCompanion;
   world.m_Companion.m_nX = world.m_Companion.m_nY = 20;
+  CMerAI ai;
+  p.ai = &ai;
 
   size_t at = 1;
   auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
@@ -137,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // No handler lets anything out for the dispatch to log.
   Check(std::fopen("clientexception.log", "rb") == nullptr);
+  p.ai = nullptr;
   p.world = nullptr;
   p.mgr = nullptr;
   p.control = nullptr;

@@ -3,86 +3,34 @@
 // players of camp 0x45) on cells that share the pool's buckets, guard mode, the clock, and calls of every
 // cell choice, path search, the follow task, the queue's step and the server's answers. After each call the
 // answer must be one the call may give: a free cell for the free-cell searches, a cell of the window around
-// the player or of the guard square for the cast cells, -1, -1 for a failure; the sanitizers watch every
-// grid read and write. Nothing may reach the exception log.
+// the player or of the guard square for the cast cells, -1, -1 for a failure; the scratch grid, put back
+// piece by piece after the searches, must equal a full copy of the map; the sanitizers watch every grid read
+// and write. Nothing may reach the exception log.
 // The map file lies in a temporary folder, the working directory while an input runs.
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "fuzz/mercenary/movement/game_ground.h"
 #include "mercenary/control/mer_control.h"
 #include "mercenary/host/mer_clock.h"
 #include "mercenary/host/mer_process.h"
 #include "mercenary/map/mer_map.h"
-#include "mercenary/map/testing/map_file_builder.h"
 #include "mercenary/movement/mer_sys_mgr.h"
 #include "mercenary/testing/fake_mer_host.h"
 #include "mercenary/world/mer_world.h"
 
 namespace {
 
+using game_ground::Check;
+using game_ground::Program;
+
 constexpr int32_t kSide = 48;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-struct Ticks : MerTickSource {
-  uint32_t now = 0;
-  uint32_t NowMs() override { return now; }
-};
-
-class Host : public FakeMerHost {
- public:
-  const char* GetMapFileName(const char*) override { return "f"; }
-  void ShowNotice(const char*, int32_t, int32_t, int32_t) override {}
-};
-
-struct Harness {
-  Harness() {
-    char folder[] = "/tmp/mer-movement-XXXXXX";
-    Check(mkdtemp(folder) != nullptr);
-    const std::string root = folder;
-    for (const char* sub : {"/Data", "/Data/map", "/Data/config", "/client"}) Check(mkdir((root + sub).c_str(), 0700) == 0);
-    const std::string bytes = map_files::NmpFile5(kSide, kSide, std::vector<uint8_t>(kSide * kSide, 0));
-    std::FILE* file = std::fopen((root + "/Data/map/f-3d.nmp").c_str(), "wb");
-    Check(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    std::fclose(file);
-    Check(chdir((root + "/client").c_str()) == 0);
-    std::fprintf(stderr, "movement fuzz: working folder %s/client\n", root.c_str());
-    host.player_name = "me";
-    host.player_id = 900;
-    Mer().host = &host;
-    SetMerTickSource(&ticks);
-    map = std::make_unique<CMerMap>();
-    Mer().map = map.get();
-    Check(map->LoadMap("start"));
-  }
-  Host host;
-  Ticks ticks;
-  std::unique_ptr<CMerMap> map;
-  CMerControl control;  // without a connection: the commands go nowhere
-};
-
-class Program {
- public:
-  Program(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool More() const { return at_ < size_; }
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  int32_t Coord() { return static_cast<int32_t>(Byte() % 84) - 3; }  // off, on and 30 cells past the map
-  uint32_t Word() { return Byte() | Byte() << 8 | Byte() << 16 | static_cast<uint32_t>(Byte()) << 24; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
 
 const char* const kNames[] = {"wolf", "wolf(me)", "树", "rat(other)"};
 const uint32_t kLooks[] = {20, 0, 50, 254, 230, 124};
@@ -96,7 +44,7 @@ void CheckFailureOrInside(bool found, int32_t x, int32_t y) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness harness;
+  static game_ground::Harness harness("mer-movement", kSide, std::vector<uint8_t>(kSide * kSide, 0));
   harness.host.calls.clear();  // the fake host records every call; one input's worth is kept
   Program in(data, size);
   harness.map->LoadMap("again");  // the same file: back to the pristine grid
@@ -126,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   while (in.More()) {
     int32_t x = -7, y = -7;
-    switch (in.Byte() % 20) {
+    switch (in.Byte() % 21) {
       case 0:
         harness.map->SetCellFlag(in.Coord(), in.Coord(), (in.Byte() & 1) ? 1 : 128);
         break;
@@ -221,11 +169,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 18:
         mgr->IsSafeCell(in.Coord(), in.Coord(), static_cast<int32_t>(in.Byte() % 6) - 1);
         break;
+      case 19:
+        game_ground::CheckScratchIsTheMap(harness.map.get());
+        break;
       default:
-        me.m_nX = in.Coord();
-        me.m_nY = in.Coord();
-        harness.host.player_x = in.Coord();
-        harness.host.player_y = in.Coord();
+        game_ground::PlaceCompanionAndPlayer(in, &me, &harness.host);
         break;
     }
     int32_t gx = 0, gy = 0;
