@@ -1,8 +1,6 @@
 // The SDK's log seam bound to the log agent.
 #include "sdk/log/agent_log_sink_win.h"
 
-#include <atomic>
-
 #include "runtime/library/log/call_gate.h"
 #include "runtime/library/log/ilog.h"
 #include "runtime/library/log/log_agent_holder_win.h"
@@ -11,9 +9,8 @@
 namespace sdk_log {
 namespace {
 
-using runtime_library::ns_log::CallGate;
-using runtime_library::ns_log::CallGateScope;
 using runtime_library::ns_log::CLogAgentHolder;
+using runtime_library::ns_log::GatedPointer;
 using runtime_library::ns_log::ILog;
 
 // Static and never destroyed, so a write that reaches it late finds it whole: it passes only while bound,
@@ -21,27 +18,16 @@ using runtime_library::ns_log::ILog;
 class AgentSdkLogSink : public ISdkLogSink {
  public:
   void WriteTyped(uint32_t type, int32_t mode, const char* text) override {
-    CallGateScope scope(m_Gate);
-    ILog* agent = scope.passed() ? m_pAgent.load() : nullptr;
-    if (agent != nullptr) agent->Write(text, type, mode);
+    m_Agent.With(0, [&](ILog& agent) { return agent.Write(text, type, mode); });
   }
   void WriteFile(const char* file, int32_t pathFlag, int32_t mode, const char* text) override {
-    CallGateScope scope(m_Gate);
-    ILog* agent = scope.passed() ? m_pAgent.load() : nullptr;
-    if (agent != nullptr) agent->WriteFile(text, file, pathFlag, mode);
+    m_Agent.With(0, [&](ILog& agent) { return agent.WriteFile(text, file, pathFlag, mode); });
   }
-  void Bind(ILog* agent) {
-    m_pAgent.store(agent);
-    m_Gate.Open();
-  }
-  void Unbind() {
-    m_Gate.Close(2000);
-    m_pAgent.store(nullptr);
-  }
+  void Bind(ILog* agent) { m_Agent.Bind(agent); }
+  void Unbind() { m_Agent.Unbind(2000); }
 
  private:
-  CallGate m_Gate;
-  std::atomic<ILog*> m_pAgent{nullptr};
+  GatedPointer<ILog> m_Agent;
 };
 
 AgentSdkLogSink g_agent_sink;
