@@ -186,25 +186,25 @@ void CMerAI::MeleeHit(CMerActor& target) {
       }
     }
   }
-  int32_t kind = kMerHitPlain;
+  // The hits both kinds of target share come first, in this order.
+  const auto shared_hit = [&]() -> int32_t {
+    if ((buffs & 0x08) && opt45) return kMerHit3025;
+    if ((buffs & 0x1000) && opt45) return kMerHitMode44;
+    if (hit88) return kMerHitMode88;
+    if (buffs & 0x01) return kMerHit3018;
+    return -1;
+  };
+  const bool hit59 = (buffs & 0x8000) && host && host->GetOption47() && affords(59);
+  int32_t kind = -1;
   if (target.IsMonster()) {
     const int32_t d = DirOfDelta(target.m_nX - me.m_nX, target.m_nY - me.m_nY);
-    if ((buffs & 0x08) && opt45) {
-      kind = kMerHit3025;
-    } else if ((buffs & 0x1000) && opt45) {
-      kind = kMerHitMode44;
-    } else if (hit88) {
-      kind = kMerHitMode88;
-    } else if (buffs & 0x01) {
-      kind = kMerHit3018;
-    } else if ((buffs & 0x8000) && host && host->GetOption47() && affords(59)) {
-      kind = kMerHitMode59;
-    } else if ((buffs & 0x04) && affords(25) &&
-               (MonsterToward((d + 7) & 7) || MonsterToward((d + 1) & 7) || MonsterToward((d + 2) & 7))) {
+    kind = shared_hit();
+    if (kind < 0 && hit59) kind = kMerHitMode59;
+    if (kind < 0 && (buffs & 0x04) && affords(25) &&
+        (MonsterToward((d + 7) & 7) || MonsterToward((d + 1) & 7) || MonsterToward((d + 2) & 7))) {
       kind = kMerHit3024;
-    } else if ((buffs & 0x800) && affords(43) && MonsterAround()) {
-      kind = kMerHitMode43;
     }
+    if (kind < 0 && (buffs & 0x800) && affords(43) && MonsterAround()) kind = kMerHitMode43;
   } else if (target.IsPlayer()) {
     if (host && host->GetOption44()) {
       for (int32_t magic : {62, 27}) {
@@ -217,23 +217,13 @@ void CMerAI::MeleeHit(CMerActor& target) {
         break;
       }
     }
-    if ((buffs & 0x08) && opt45) {
-      kind = kMerHit3025;
-    } else if ((buffs & 0x1000) && opt45) {
-      kind = kMerHitMode44;
-    } else if (hit88) {
-      kind = kMerHitMode88;
-    } else if (buffs & 0x01) {
-      kind = kMerHit3018;
-    } else if ((buffs & 0x10000) && host && host->GetOption46() && affords(60)) {
-      kind = kMerHitMode60;
-    } else if ((buffs & 0x8000) && host && host->GetOption47() && affords(59)) {
-      kind = kMerHitMode59;
-    }
+    kind = shared_hit();
+    if (kind < 0 && (buffs & 0x10000) && host && host->GetOption46() && affords(60)) kind = kMerHitMode60;
+    if (kind < 0 && hit59) kind = kMerHitMode59;
   } else {
     return;  // NPCs and the rest are not hit
   }
-  QueueHit(kind, target.m_dwId);
+  QueueHit(kind < 0 ? kMerHitPlain : kind, target.m_dwId);
 }
 
 bool CMerAI::MonsterToward(int32_t direction) const {

@@ -251,6 +251,9 @@ class CMerAI {
   int32_t CasterAttackMagic() const;
   // The casters' attack: the status text, the cast when allowed, the walk to a cast cell.
   void CastAttack(int32_t magic, const CMerActor& target);
+  // The HP (or MP) step: the host's rules 0-3 by the default ratio or their thresholds, then the lasting
+  // items.
+  void UsePlainPotions(bool hp);
   // A spell at a cell, without target actor.
   bool CastSpellAtCell(int32_t magic, int32_t x, int32_t y);
   // The amulet slot a talisman or poison goes to; true when one of `wanted` is worn or being put on there.

@@ -201,51 +201,37 @@ bool CMerAI::UseItemByName(SupplyGroup* group, uint32_t interval_ms, const char*
   return true;
 }
 
-void CMerAI::UseHPPotion() {
-  MerProcess& p = Mer();
-  if (!p.world || !p.host) return;
-  CMerWorld& world = *p.world;
-  const CMerCharacter& me = world.m_Companion;
-  float ratio = 0;
-  if (!Ratio(me.m_nHP, me.m_nMaxHP, &ratio)) return;
-  if (m_btUnpackPending) {
-    UnpackPack(m_strUnpackItem.c_str(), m_strUnpackPack.c_str());
-    return;
-  }
-  for (int32_t n = 0; n < kRules; ++n) {
-    const Rule rule = HostRule(*p.host, Family::kHP, n, kRuleIntervalMs);
-    if (rule.Fires(ratio < 0.8f, me.m_nHP) &&
-        UseItemByName(&m_HPGroup, rule.interval, kHPPotions[n].item, kHPPotions[n].pack)) {
-      return;
-    }
-  }
-  if (world.m_btHPFamilyLock != 0 || !p.host->IsHPFamily3On()) return;
-  for (const Potion& potion : kLastingHP) {
-    if (UseItemByName(&m_HPGroup, kLastingIntervalMs, potion.item, potion.pack)) return;
-  }
-}
+void CMerAI::UseHPPotion() { UsePlainPotions(/*hp=*/true); }
 
-void CMerAI::UseMPPotion() {
+void CMerAI::UseMPPotion() { UsePlainPotions(/*hp=*/false); }
+
+void CMerAI::UsePlainPotions(bool hp) {
   MerProcess& p = Mer();
   if (!p.world || !p.host) return;
   CMerWorld& world = *p.world;
   const CMerCharacter& me = world.m_Companion;
+  const int32_t value = hp ? me.m_nHP : me.m_nMP;
   float ratio = 0;
-  if (!Ratio(me.m_nMP, me.m_nMaxMP, &ratio)) return;
+  if (!Ratio(value, hp ? me.m_nMaxHP : me.m_nMaxMP, &ratio)) return;
   if (m_btUnpackPending) {
     UnpackPack(m_strUnpackItem.c_str(), m_strUnpackPack.c_str());
     return;
   }
-  const bool low = ratio < (me.m_nJob == kMerJobWarrior ? 0.4f : 0.7f);
+  // A warrior spends little mana: it drinks later than the casters.
+  const float low = hp ? 0.8f : me.m_nJob == kMerJobWarrior ? 0.4f : 0.7f;
+  const Potion* potions = hp ? kHPPotions : kMPPotions;
+  SupplyGroup* group = hp ? &m_HPGroup : &m_MPGroup;
   for (int32_t n = 0; n < kRules; ++n) {
-    const Rule rule = HostRule(*p.host, Family::kMP, n, kRuleIntervalMs);
-    if (rule.Fires(low, me.m_nMP) && UseItemByName(&m_MPGroup, rule.interval, kMPPotions[n].item, kMPPotions[n].pack)) {
+    const Rule rule = HostRule(*p.host, hp ? Family::kHP : Family::kMP, n, kRuleIntervalMs);
+    if (rule.Fires(ratio < low, value) && UseItemByName(group, rule.interval, potions[n].item, potions[n].pack)) {
       return;
     }
   }
-  if (world.m_btMPFamilyLock != 0 || !p.host->IsMPFamily3On()) return;
-  for (const Potion& potion : kLastingMP) {
-    if (UseItemByName(&m_MPGroup, kLastingIntervalMs, potion.item, potion.pack)) return;
+  // The lasting items need no low value; the server can lock them.
+  const bool locked = (hp ? world.m_btHPFamilyLock : world.m_btMPFamilyLock) != 0;
+  if (locked || !(hp ? p.host->IsHPFamily3On() : p.host->IsMPFamily3On())) return;
+  for (const Potion& potion : hp ? kLastingHP : kLastingMP) {
+    if (UseItemByName(group, kLastingIntervalMs, potion.item, potion.pack)) return;
   }
 }
 
