@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.control = control;
   p.last_auto_enchant = 0;
   host->record.kind = 10;
+  host->ClearRecords();  // the fake host records every call; one input's worth is kept
   world.m_Companion.m_dwId = kCompanion;
   world.m_Companion.m_Magics.GetAt(0).m_wMagicId = 95;
   ICharacter* view = MerCharacterView();
