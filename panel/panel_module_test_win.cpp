@@ -1,6 +1,6 @@
 // The panel module through ZRWQIEClient.dll: its export and reference rules, its slots before and after
-// Create, the results of Create, the SDK calls through the tests' fake SDK, and a host's multithreaded
-// apartment.
+// Create, the results of Create, the SDK calls through the tests' fake SDK, the page of the real SDK, and a
+// host's multithreaded apartment.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +11,8 @@
 #include <objbase.h>
 
 #include "panel/testing/panel_module_fixture_win.h"
+#include "sdk/sdk_settings.h"
+#include "sdk/testing/cipher_texts.h"
 
 namespace panel_testing {
 namespace {
@@ -356,6 +358,26 @@ TEST_F(PanelWithoutWebCtrlTest, AHostsMultithreadedApartmentSurvivesThePanel) {
   EXPECT_EQ(-3, outcome.created);
   EXPECT_EQ(0, outcome.released);
   EXPECT_EQ(S_FALSE, outcome.after) << "the panel uninitialised the host's apartment";
+}
+
+// The panel with the real WQSDKDLL.dll beside it, as it ships.
+class PanelWithRealSdkTest : public PanelModuleTest {
+ protected:
+  Sdk SdkKind() const override { return Sdk::kReal; }
+};
+
+TEST_F(PanelWithRealSdkTest, ShowsTheSdksPageForThePlayer) {
+  ASSERT_EQ(0, CreatePanel());
+  ASSERT_EQ(0, module().InitService(7, 3, 2, "player", "role", reinterpret_cast<const void*>(&TestNotify)));
+  EXPECT_TRUE(module().ShowPanel(4, 9, true));
+  EXPECT_TRUE(module().IsVisible());
+  // The player's id goes into the address enciphered with the SDK's default key.
+  EXPECT_EQ(std::string(sdk_settings::kBasicChatPage) + "?co=1&tp=2&ut=2&id=" +
+                sdk_testing::HexUnder(nullptr, "player") +
+                "&gd=&gm=7&ar=3&sv=9&rl=role&ranid=0\n",
+            Navigations());
+  EXPECT_EQ(0, module().Release());
+  Forget();
 }
 
 }  // namespace

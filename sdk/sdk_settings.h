@@ -38,4 +38,38 @@ constexpr uint32_t kServiceTimeoutSeconds = 3;
 // The datagram channel's trace file.
 constexpr char kUdpTraceFile[] = "c:\\wqsdk.log";
 
+// The service pages of the basic initialisation: one host, the pages' fixed paths.
+constexpr char kBasicHelpPage[] = "http://192.168.10.30/zrchweb/default.asp";
+constexpr char kBasicQuestionPage[] = "http://192.168.10.30/IQ/Default.aspx";
+constexpr char kBasicForumPage[] = "http://192.168.10.30/BBS/Default.aspx";
+constexpr char kBasicChatPage[] = "http://192.168.10.30/v4/chat/chat.php";
+constexpr char kBasicMessageEndpoint[] = "http://192.168.10.30/v4/dztservice/dztmsg";
+// The extended initialisation's fallback when the service sends no configuration: a help host and a message
+// host of their own, the question and forum pages on port 9000, the basic chat page.
+constexpr char kFallbackHelpPage[] = "http://192.168.10.31/zrchwebmini/";
+constexpr char kFallbackQuestionPage[] = "http://192.168.10.30:9000/IQ/Default.aspx";
+constexpr char kFallbackForumPage[] = "http://192.168.10.30:9000/BBS/Default.aspx";
+constexpr char kFallbackChatPage[] = "http://192.168.10.30/v4/chat/chat.php";
+constexpr char kFallbackMessageEndpoint[] = "http://192.168.10.32/v4/dztservice/dztmsg";
+constexpr char kFallbackGd[] = "12";
+
+// What both message polls hand the host when a service message waits (236 bytes in GBK).
+constexpr char kNoticeText[] =
+    "<Return><RetCode>0</RetCode>"
+    "<Pair><Question>如何注册游戏账号？</Question><Answer>请访问客服网站，点击“注册”并填写资料。</Answer></Pair>"
+    "<Pair><Question>注册后多久可以登录?</Question><Answer>注册成功后即可登录。</Answer></Pair>"
+    "</Return>";
+
+// The library's configuration file: the dynamic key's address, and the service server that the
+// service-configuration query uses and the datagram trace file (both default to the built-in values above).
+constexpr char kIniKeySection[] = "Encrypt";
+constexpr char kIniKeyUrl[] = "DynamicKeyUrl";
+constexpr char kIniServerSection[] = "Service.Server";
+constexpr char kIniServerHost[] = "Host";
+constexpr char kIniServerPort[] = "Port";
+constexpr char kIniTraceFile[] = "TraceFile";
+
+// The version the library reports through GetDllVersion (its version resource says 1.3.5.0).
+constexpr uint16_t kReportedVersion[4] = {1, 3, 3, 0};
+
 }  // namespace sdk_settings

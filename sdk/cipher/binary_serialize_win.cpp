@@ -2,12 +2,12 @@
 #include "sdk/cipher/binary_serialize_win.h"
 
 CBinarySerialize::CBinarySerialize()
-    : m_SyncModel(), m_KeyTimer(1) {
+    : m_SyncModel(), m_KeyTimer(kKeyCheckPeriodMs) {
   InitLock();
   string_cipher::LoadDefaultKey(&m_DefaultEncipher, &m_DefaultDecipher);
 }
 
-CBinarySerialize::~CBinarySerialize() = default;
+CBinarySerialize::~CBinarySerialize() { m_KeyTimer.Stop(); }
 
 int32_t CBinarySerialize::InitLock() {
   m_SyncModel.RegisterObjectKey(kLockName, 1);
@@ -20,16 +20,6 @@ int32_t CBinarySerialize::Encrypt(const char* plain, char* out, size_t capacity)
 
 int32_t CBinarySerialize::Decrypt(const char* hex, char* out, size_t capacity) {
   return string_cipher::DecryptText(m_DefaultDecipher, hex, out, capacity);
-}
-
-int32_t CBinarySerialize::EncryptEx1(const char* plain, char* out, size_t capacity) {
-  const int32_t result = EncryptWith(plain, out, capacity, m_NewEncipher);
-  return result != 0 ? result : EncryptWith(plain, out, capacity, m_OldEncipher);
-}
-
-int32_t CBinarySerialize::DecryptEx1(const char* hex, char* out, size_t capacity) {
-  const int32_t result = DecryptWith(hex, out, capacity, m_NewDecipher);
-  return result != 0 ? result : DecryptWith(hex, out, capacity, m_OldDecipher);
 }
 
 int32_t CBinarySerialize::EncryptWith(const char* plain, char* out, size_t capacity, const CD3Wrapper& wrapper) {

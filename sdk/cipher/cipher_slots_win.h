@@ -1,6 +1,7 @@
-// The service client's cipher slots over its cipher object: the buffer forms (slots 14 and 16) under the
-// library's standard catch block, and the string forms (slots 13 and 15), which go through them in a
-// 200-byte area. The client object forwards its slots here.
+// The service client's cipher slots over its cipher object: the buffer forms (slots 14 and 16 with the
+// default key, 22 and 24 with the dynamic key) under the library's standard catch block, and the string
+// forms (slots 13, 15, 21 and 23), which go through them in a 200-byte area. The client object forwards its
+// slots here.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +24,17 @@ int32_t EncryptBuffer(CBinarySerialize* cipher, const char* plain, char* out,
 int32_t DecryptBuffer(CBinarySerialize* cipher, const char* hex, char* out,
                       size_t capacity = string_cipher::kUncheckedArea);
 
-// Slots 13 and 15: the text of the buffer form in a 200-byte area; the empty string when it does not fit.
+// Slots 22 and 24: EncryptEx1 and DecryptEx1 likewise ("CWQSDK::EncryptEx", "CWQSDK::DecryptEx").
+int32_t EncryptExBuffer(CBinarySerialize* cipher, const char* plain, char* out,
+                        size_t capacity = string_cipher::kUncheckedArea);
+int32_t DecryptExBuffer(CBinarySerialize* cipher, const char* hex, char* out,
+                        size_t capacity = string_cipher::kUncheckedArea);
+
+// Slots 13, 15, 21 and 23: the text of the buffer form in a 200-byte area; the empty string when it does
+// not fit.
 std::string EncryptString(CBinarySerialize* cipher, const char* plain);
 std::string DecryptString(CBinarySerialize* cipher, const char* hex);
+std::string EncryptExString(CBinarySerialize* cipher, const char* plain);
+std::string DecryptExString(CBinarySerialize* cipher, const char* hex);
 
 }  // namespace cipher_slots

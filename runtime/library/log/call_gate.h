@@ -56,5 +56,31 @@ class CallGateScope {
   bool m_bPassed;
 };
 
+// A borrowed object behind a gate: calls reach it only while it is bound, and unbinding waits for the calls
+// inside before the owner destroys it. Threads: With from any thread; Bind and Unbind from the owner's.
+template <class T>
+class GatedPointer {
+ public:
+  void Bind(T* object) {
+    m_pObject.store(object);
+    m_Gate.Open();
+  }
+  void Unbind(uint32_t timeout_ms) {
+    m_Gate.Close(timeout_ms);
+    m_pObject.store(nullptr);
+  }
+  // `call(object)` while bound, else `otherwise`.
+  template <class R, class Call>
+  R With(R otherwise, Call&& call) {
+    CallGateScope scope(m_Gate);
+    T* object = scope.passed() ? m_pObject.load() : nullptr;
+    return object != nullptr ? call(*object) : otherwise;
+  }
+
+ private:
+  CallGate m_Gate;
+  std::atomic<T*> m_pObject{nullptr};
+};
+
 }  // namespace ns_log
 }  // namespace runtime_library

@@ -19,23 +19,13 @@ typedef CLogAgentHolder::AgentType AgentType;
 class AgentTraceSink : public ILibLogSink {
  public:
   int32_t Write(const char* text, uint32_t type, int32_t mode) override {
-    CallGateScope scope(m_Gate);
-    if (!scope.passed()) return 0;
-    AgentType* agent = m_pAgent.load();
-    return agent ? agent->Write(text, type, mode) : 0;
+    return m_Agent.With(0, [&](AgentType& agent) { return agent.Write(text, type, mode); });
   }
-  void Bind(AgentType* agent) {
-    m_pAgent.store(agent);
-    m_Gate.Open();
-  }
-  void Unbind() {
-    m_Gate.Close(2000);
-    m_pAgent.store(nullptr);
-  }
+  void Bind(AgentType* agent) { m_Agent.Bind(agent); }
+  void Unbind() { m_Agent.Unbind(2000); }
 
  private:
-  CallGate m_Gate;
-  std::atomic<AgentType*> m_pAgent{nullptr};
+  GatedPointer<AgentType> m_Agent;
 };
 
 // While the agent is being built: a trace of its construction (an unknown queue kind) goes to the fallback
