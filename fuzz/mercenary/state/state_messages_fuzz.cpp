@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/mercenary/message_program.h"
 #include "fuzz/mercenary/work_folder.h"
 #include "mercenary/ai/mer_ai.h"
 #include "mercenary/control/mer_control.h"
@@ -85,17 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ICharacter* view = MerCharacterView();
   Check(view != nullptr);
 
-  size_t at = 0;
-  auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+  fuzz_support::MessageProgram program(data, size);
   std::vector<uint8_t> message;
   uint32_t folded = 0;
-  while (at < size) {
-    const uint16_t id = kIds[next() % (sizeof kIds / sizeof kIds[0])];
-    const uint8_t flags = next();
-    const size_t length = next() | static_cast<size_t>(next()) << 8;
-    const size_t take = length < size - at ? length : size - at;
-    message.assign(data + at, data + at + take);
-    at += take;
+  while (!program.Done()) {
+    const uint8_t flags = program.Next(kIds, &message);
     p.server_version = (flags & 0x02) ? 1977 : 1978;
     host->options[70] = (flags & 0x04) != 0;
     if (flags & 0x08) {
@@ -105,10 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if ((flags & 0x01) && message.size() >= 4) {
       for (int k = 0; k < 4; ++k) message[k] = static_cast<uint8_t>(kCompanion >> (8 * k));
-    }
-    if (message.size() >= 6) {
-      message[4] = static_cast<uint8_t>(id);
-      message[5] = static_cast<uint8_t>(id >> 8);
     }
     control->DoMsg(message.data(), message.size());
     folded += ReadView(view);
