@@ -98,18 +98,7 @@ class WorldMessagesTest : public ::testing::Test {
     Place(kDeadMonster, 104, 104, 20)->m_btDead = 1;
     world_->m_Pool.AddGroundItem(101, 100, kItem);
     map_->ApplyDynObj(kDynObject, 5, 5);
-    host_.calls.clear();
-    host_.chats.clear();
-    host_.notices.clear();
-    host_.notice_colours.clear();
-    host_.statuses.clear();
-    host_.found_texts.clear();
-    host_.item_updates.clear();
-    host_.logouts.clear();
-    host_.level_changes.clear();
-    host_.magic_changes.clear();
-    host_.raw_messages.clear();
-    host_.refreshes.clear();
+    host_.ClearRecords();
     DebugTexts().clear();
     Sent();
   }

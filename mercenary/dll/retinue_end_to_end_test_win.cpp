@@ -126,6 +126,25 @@ GameRun RunScenario(const GameFolders& folders, const char* scenario, void (*scr
 
 std::string Frame(char counter, const std::string& message) { return "#" + std::string(1, counter) + TestEncode6(message) + "!"; }
 
+// Reads what the plug-in sends for up to `limit_ms`, keeping every frame in the log and handing it to
+// `on_frame`; once that returns true the server closes the connection and the run is complete.
+template <typename OnFrame>
+void ServeUntil(mer_testing::FakeGameServer* server, ServerLog* log, DWORD limit_ms, OnFrame on_frame) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < limit_ms) {
+    std::vector<SentFrame> more;
+    server->ReadFrames(1, 20, &more);
+    for (const SentFrame& frame : more) {
+      log->frames.push_back(frame);
+      if (on_frame(frame)) {
+        server->CloseClient();
+        log->complete = true;
+        return;
+      }
+    }
+  }
+}
+
 TEST(RetinueEndToEnd, SpineTalksToTheGameServer) {
   GameFolders folders(/*with_mirror=*/true);
   const GameRun run = RunScenario(folders, "spine", &RunSpineServer);
@@ -326,19 +345,7 @@ void RunAttributesServer(mer_testing::FakeGameServer* server, ServerLog* log) {
     script += TestFrame(m);
   }
   if (!server->Send(script)) return;
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 10000) {
-    std::vector<SentFrame> more;
-    server->ReadFrames(1, 20, &more);
-    for (const SentFrame& frame : more) {
-      log->frames.push_back(frame);
-      if (frame.message == Said(kAttributesLine)) {
-        server->CloseClient();
-        log->complete = true;
-        return;
-      }
-    }
-  }
+  ServeUntil(server, log, 10000, [](const SentFrame& frame) { return frame.message == Said(kAttributesLine); });
 }
 
 TEST(RetinueEndToEnd, TheHostReadsTheCompanionsItemsThroughTheAttributeView) {
@@ -410,26 +417,17 @@ void RunStateServer(mer_testing::FakeGameServer* server, ServerLog* log) {
   if (!server->Send(script + "#+PWR!")) return;
   int answers = 0;
   bool asked = false;
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 10000) {
-    std::vector<SentFrame> more;
-    server->ReadFrames(1, 20, &more);
-    for (const SentFrame& frame : more) {
-      log->frames.push_back(frame);
-      if (frame.message == TestMessage(0, 1018)) ++answers;
-      if (frame.message == Said(kStateLine) && !asked) {
-        asked = true;
-        server->Send(TestFrame(TestMessage(0, 658)) + TestFrame(TestMessage(0, 658)) + TestFrame(TestMessage(999, 653)));
-      }
-      if (frame.message == Said(kRichLine)) {
-        // The answers to both queries went out before the host read the gold of the message after them.
-        g_queries.answers_before_rich = answers;
-        server->CloseClient();
-        log->complete = true;
-        return;
-      }
+  ServeUntil(server, log, 10000, [&](const SentFrame& frame) {
+    if (frame.message == TestMessage(0, 1018)) ++answers;
+    if (frame.message == Said(kStateLine) && !asked) {
+      asked = true;
+      server->Send(TestFrame(TestMessage(0, 658)) + TestFrame(TestMessage(0, 658)) + TestFrame(TestMessage(999, 653)));
     }
-  }
+    if (frame.message != Said(kRichLine)) return false;
+    // The answers to both queries went out before the host read the gold of the message after them.
+    g_queries.answers_before_rich = answers;
+    return true;
+  });
 }
 
 TEST(RetinueEndToEnd, TheHostReadsTheCompanionsNumbersAndHearsTheLogoutOnALostConnection) {

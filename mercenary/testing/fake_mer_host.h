@@ -55,6 +55,22 @@ class FakeMerHost : public IMerHost {
   std::vector<int32_t> refreshes;                            // Refresh's value
   std::set<int32_t> watched_magics;  // IsMagicWatched answers true for these (and for all with options[70])
 
+  // Forgets every call and text recorded so far (the answers stay).
+  void ClearRecords() {
+    calls.clear();
+    chats.clear();
+    notices.clear();
+    notice_colours.clear();
+    statuses.clear();
+    found_texts.clear();
+    item_updates.clear();
+    logouts.clear();
+    level_changes.clear();
+    magic_changes.clear();
+    raw_messages.clear();
+    refreshes.clear();
+  }
+
   void OnItemUpdated(CMerItem* item, int32_t old_value) override {
     calls.push_back("OnItemUpdated");
     item_updates.emplace_back(item ? item->m_nMakeIndex : 0, old_value);

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "common/windows_lean.h"
 #include "mercenary/host/mer_character_view.h"
@@ -198,94 +199,85 @@ class WorldWatch {
   size_t chats_told_ = 0;
 };
 
-// The "attributes" scenario's look at the companion through the attribute view after each frame.
-class AttributesWatch {
- public:
-  explicit AttributesWatch(RecordingHost* host) : host_(host) {}
+// A record array as the host reads it: the records' address from its first word, their count from its second.
+template <typename Record>
+int32_t HostRecords(const void* array, const Record** records) {
+  const uint8_t* bytes = static_cast<const uint8_t*>(array);
+  int32_t count = 0;
+  std::memcpy(records, bytes, sizeof *records);
+  std::memcpy(&count, bytes + sizeof *records, sizeof count);
+  return count;
+}
 
-  void AfterFrame() {
-    if (!host_->logged_on) return;
-    const std::string line = Line();
-    if (line == last_) return;
-    last_ = line;
-    Say("attributes " + line);
-    g_sys->Say(line.c_str());
+// The names of the items in the array, comma-separated, or with their slots ("<slot>:<name>", blank-separated).
+std::string ItemNames(GoodArray* array, bool with_slots) {
+  if (!array) return "none";
+  const CMerItem* records = nullptr;
+  const int32_t count = HostRecords(array, &records);
+  std::string names;
+  for (int32_t i = 0; i < count; ++i) {
+    if (records[i].m_nMakeIndex == 0) continue;
+    if (!names.empty()) names += with_slots ? " " : ",";
+    if (with_slots) names += std::to_string(i) + ":";
+    names += records[i].m_strName.c_str();
   }
+  return names;
+}
 
- private:
-  // Items as the host reads them: the array's records from its first word, the count from its second.
-  static std::string Names(GoodArray* array, bool with_slots) {
-    if (!array) return "none";
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(array);
-    const CMerItem* records = nullptr;
-    int32_t count = 0;
-    std::memcpy(&records, bytes, sizeof records);
-    std::memcpy(&count, bytes + sizeof records, sizeof count);
-    std::string names;
+// The "attributes" scenario's line: the companion's id, name, cell, items and first attribute colour.
+std::string AttributesLine() {
+  ICharacter* me = g_sys->GetCharacter();
+  if (!me) return "no view";
+  int32_t x = -1, y = -1;
+  me->GetPos(&x, &y);
+  char line[600];
+  std::snprintf(line, sizeof(line), "char %u %s %d,%d bag %s equip %s colour %d", static_cast<unsigned>(me->GetId()),
+                me->GetName(), static_cast<int>(x), static_cast<int>(y), ItemNames(me->GetBag(), false).c_str(),
+                ItemNames(me->GetEquipment(), true).c_str(), static_cast<int>(me->GetAttrColor0()));
+  return line;
+}
+
+// The "state" scenario's line: the companion's numbers, buffs and magic ids.
+std::string StateLine() {
+  ICharacter* me = g_sys->GetCharacter();
+  if (!me) return "no view";
+  std::string magic;
+  if (MagicDataArray* list = me->GetMagicList()) {
+    const CMerMagic* records = nullptr;
+    const int32_t count = HostRecords(list, &records);
     for (int32_t i = 0; i < count; ++i) {
-      if (records[i].m_nMakeIndex == 0) continue;
-      if (!names.empty()) names += with_slots ? " " : ",";
-      if (with_slots) names += std::to_string(i) + ":";
-      names += records[i].m_strName.c_str();
+      if (records[i].m_wMagicId) magic += " " + std::to_string(records[i].m_wMagicId);
     }
-    return names;
   }
-  static std::string Line() {
-    ICharacter* me = g_sys->GetCharacter();
-    if (!me) return "no view";
-    int32_t x = -1, y = -1;
-    me->GetPos(&x, &y);
-    char line[600];
-    std::snprintf(line, sizeof(line), "char %u %s %d,%d bag %s equip %s colour %d", static_cast<unsigned>(me->GetId()),
-                  me->GetName(), static_cast<int>(x), static_cast<int>(y), Names(me->GetBag(), false).c_str(),
-                  Names(me->GetEquipment(), true).c_str(), static_cast<int>(me->GetAttrColor0()));
-    return line;
-  }
+  char line[300];
+  std::snprintf(line, sizeof(line), "state level %u hp %d/%d mp %d/%d gold %u exp %u/%u buffs %x magic%s",
+                static_cast<unsigned>(me->GetLevel()), static_cast<int>(me->GetHP()), static_cast<int>(me->GetMaxHP()),
+                static_cast<int>(me->GetMP()), static_cast<int>(me->GetMaxMP()), static_cast<unsigned>(me->GetGold()),
+                static_cast<unsigned>(me->GetExp()), static_cast<unsigned>(me->GetMaxExp()),
+                static_cast<unsigned>(me->GetBuffBits()), magic.c_str());
+  return line;
+}
 
-  RecordingHost* host_;
-  std::string last_;
-};
-
-// The "state" scenario's look at the companion's numbers through the attribute view after each frame.
-class StateWatch {
+// A look at the companion through the attribute view after each frame, once it is in the game: whenever the
+// line changes, the host reports it (after `prefix`) and says it to the server.
+class LineWatch {
  public:
-  explicit StateWatch(RecordingHost* host) : host_(host) {}
+  LineWatch(RecordingHost* host, std::string prefix, std::string (*line)())
+      : host_(host), prefix_(std::move(prefix)), line_(line) {}
 
   void AfterFrame() {
     if (!host_->logged_on) return;
-    const std::string line = Line();
+    const std::string line = line_();
     if (line == last_) return;
     last_ = line;
-    Say(line);
+    Say(prefix_ + line);
     g_sys->Say(line.c_str());
   }
 
  private:
-  static std::string Line() {
-    ICharacter* me = g_sys->GetCharacter();
-    if (!me) return "no view";
-    std::string magic;
-    if (MagicDataArray* list = me->GetMagicList()) {
-      // The host reads the array as its records' address and their count.
-      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(list);
-      const CMerMagic* records = nullptr;
-      int32_t count = 0;
-      std::memcpy(&records, bytes, sizeof records);
-      std::memcpy(&count, bytes + sizeof records, sizeof count);
-      for (int32_t i = 0; i < count; ++i) {
-        if (records[i].m_wMagicId) magic += " " + std::to_string(records[i].m_wMagicId);
-      }
-    }
-    char line[300];
-    std::snprintf(line, sizeof(line), "state level %u hp %d/%d mp %d/%d gold %u exp %u/%u buffs %x magic%s",
-                  static_cast<unsigned>(me->GetLevel()), static_cast<int>(me->GetHP()), static_cast<int>(me->GetMaxHP()),
-                  static_cast<int>(me->GetMP()), static_cast<int>(me->GetMaxMP()), static_cast<unsigned>(me->GetGold()),
-                  static_cast<unsigned>(me->GetExp()), static_cast<unsigned>(me->GetMaxExp()),
-                  static_cast<unsigned>(me->GetBuffBits()), magic.c_str());
-    return line;
-  }
-
   RecordingHost* host_;
+  std::string prefix_;
+  std::string (*line_)();
   std::string last_;
 };
 
@@ -381,8 +373,8 @@ int main(int argc, char** argv) {
   host.map_file_name = "m0";
   host.options[67] = true;  // AreTargetsAllowed
   WorldWatch world(&host);
-  AttributesWatch attributes(&host);
-  StateWatch state(&host);
+  LineWatch attributes(&host, "attributes ", &AttributesLine);
+  LineWatch state(&host, "", &StateLine);
   WalkingPlayer player(&host);
   if (scenario == "supply") {
     host.player_x = 101;

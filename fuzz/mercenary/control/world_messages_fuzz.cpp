@@ -103,7 +103,7 @@ void CheckWorld(const CMerWorld& world, CMerMap* map) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Harness harness;
   if (size == 0) return 0;
-  harness.host.calls.clear();  // the fake host records every call; one input's worth is kept
+  harness.host.ClearRecords();  // the fake host records every call; one input's worth is kept
   const ScopedWorkFolder in_work(harness.work);
   harness.map->LoadMap("again");  // the same file: the stamps of the last input are undone
   CMerWorld world;

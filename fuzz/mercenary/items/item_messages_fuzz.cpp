@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/mercenary/message_program.h"
 #include "fuzz/mercenary/work_folder.h"
 #include "mercenary/control/mer_control.h"
 #include "mercenary/dll/character_view.h"
@@ -90,25 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.control = control;
   p.last_auto_enchant = 0;
   host->record.kind = 10;
+  host->ClearRecords();  // the fake host records every call; one input's worth is kept
   world.m_Companion.m_dwId = kCompanion;
   world.m_Companion.m_Magics.GetAt(0).m_wMagicId = 95;
   ICharacter* view = MerCharacterView();
   Check(view != nullptr);
 
-  size_t at = 0;
-  auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+  fuzz_support::MessageProgram program(data, size);
   std::vector<uint8_t> message;
   uint32_t folded = 0;
-  while (at < size) {
-    const uint16_t id = kIds[next() % (sizeof kIds / sizeof kIds[0])];
-    const uint8_t flags = next();
-    const size_t length = next() | static_cast<size_t>(next()) << 8;
-    const size_t take = length < size - at ? length : size - at;
-    message.assign(data + at, data + at + take);
-    at += take;
+  while (!program.Done()) {
+    const uint8_t flags = program.Next(kIds, &message);
     p.server_version = (flags & 0x04) ? 1919 : 1978;
     host->auto_enchant = (flags & 0x10) != 0;
-    if (flags & 0x08) view->SetUsingItem(static_cast<int32_t>(next()) - 16);
+    if (flags & 0x08) view->SetUsingItem(static_cast<int32_t>(program.Byte()) - 16);
     if ((flags & 0x01) && message.size() >= 12) {
       const uLong body = static_cast<uLong>(message.size() - 12);
       uLongf packed = compressBound(body);
@@ -121,10 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if ((flags & 0x02) && message.size() >= 4) {
       for (int k = 0; k < 4; ++k) message[k] = static_cast<uint8_t>(kCompanion >> (8 * k));
-    }
-    if (message.size() >= 6) {
-      message[4] = static_cast<uint8_t>(id);
-      message[5] = static_cast<uint8_t>(id >> 8);
     }
     control->DoMsg(message.data(), message.size());
     Check(host->record.kind == 10);
