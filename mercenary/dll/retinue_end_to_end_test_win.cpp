@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,7 +113,8 @@ struct GameRun {
   }
 };
 
-GameRun RunScenario(const GameFolders& folders, const char* scenario, void (*script)(mer_testing::FakeGameServer*, ServerLog*)) {
+GameRun RunScenario(const GameFolders& folders, const char* scenario,
+                    const std::function<void(mer_testing::FakeGameServer*, ServerLog*)>& script) {
   GameRun run;
   mer_testing::FakeGameServer server;
   std::thread peer([&] { script(&server, &run.server); });
@@ -122,6 +124,11 @@ GameRun RunScenario(const GameFolders& folders, const char* scenario, void (*scr
   server.CloseClient();
   peer.join();
   return run;
+}
+
+// The host's map "m0": 200 x 200 free cells.
+void WriteOpenMap(const GameFolders& folders) {
+  folders.root.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(200, 200, std::vector<uint8_t>(200 * 200, 0)));
 }
 
 std::string Frame(char counter, const std::string& message) { return "#" + std::string(1, counter) + TestEncode6(message) + "!"; }
@@ -369,8 +376,10 @@ TEST(RetinueEndToEnd, TheHostReadsTheCompanionsItemsThroughTheAttributeView) {
 
 // --- the companion's numbers, the server's queries and the end of the stay ---
 
-// Message 52: gold 123456, level 47, HP 240 of 280, MP 260 of 300, experience 3600 of 4000.
-std::string Abilities() {
+constexpr uint8_t kWarrior = 0, kCaster = 1;  // the jobs as message 52 gives them
+
+// Message 52: gold 123456, the job, level 47, HP 240 of 280, MP 260 of 300, experience 3600 of 4000.
+std::string Abilities(uint8_t job = kWarrior) {
   std::string body(44, '\0');
   const auto put16 = [&body](size_t at, uint16_t v) { body.replace(at - 12, 2, LE16(v)); };
   const auto put32 = [&body](size_t at, uint32_t v) { body.replace(at - 12, 4, LE32(v)); };
@@ -381,7 +390,7 @@ std::string Abilities() {
   put16(30, 300);
   put32(36, 3600);
   put32(40, 4000);
-  return TestMessage(123456, 52, 0, 0, 0, body);
+  return TestMessage(123456, 52, job, 0, 0, body);
 }
 
 // A magic wire record of 91 bytes (server version 1978 and later) with an id and a one-letter name.
@@ -496,7 +505,7 @@ void RunFollowServer(mer_testing::FakeGameServer* server, ServerLog* log) {
 
 TEST(RetinueEndToEnd, TheCompanionFollowsTheWalkingPlayer) {
   GameFolders folders(/*with_mirror=*/false);
-  folders.root.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(200, 200, std::vector<uint8_t>(200 * 200, 0)));
+  WriteOpenMap(folders);
   const GameRun run = RunScenario(folders, "follow", &RunFollowServer);
   EXPECT_EQ(0u, run.capture.exit_code);
   EXPECT_TRUE(run.server.complete) << "the companion reached the player";
@@ -597,7 +606,7 @@ void RunCompanionServer(mer_testing::FakeGameServer* server, ServerLog* log) {
 
 TEST(RetinueEndToEnd, TheCompanionFollowsFightsAndPicksUp) {
   GameFolders folders(/*with_mirror=*/false);
-  folders.root.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(200, 200, std::vector<uint8_t>(200 * 200, 0)));
+  WriteOpenMap(folders);
   const GameRun run = RunScenario(folders, "companion", &RunCompanionServer);
   EXPECT_EQ(0u, run.capture.exit_code);
   EXPECT_TRUE(run.server.complete) << "the companion went back to the player";
@@ -659,13 +668,321 @@ void RunSupplyServer(mer_testing::FakeGameServer* server, ServerLog* log) {
 
 TEST(RetinueEndToEnd, TheCompanionDrinksAPotionAndKeepsItsWard) {
   GameFolders folders(/*with_mirror=*/false);
-  folders.root.Write("Data/map/m0-3d.nmp", map_files::NmpFile5(200, 200, std::vector<uint8_t>(200 * 200, 0)));
+  WriteOpenMap(folders);
   const GameRun run = RunScenario(folders, "supply", &RunSupplyServer);
   EXPECT_EQ(0u, run.capture.exit_code);
   EXPECT_TRUE(run.server.complete) << "the ward pill, then the potion";
   EXPECT_TRUE(run.Has("host:notice 自动使用[金创药(小量)],包裹里剩余[0]个"));
   EXPECT_TRUE(run.Has("host:notice 自动使用[辟邪丹],包裹里剩余[0]个"));
   EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+}
+
+// --- the companion fights, guards, escapes and is dismissed: the "orders" host ---
+
+// An order for the "orders" host, in a raw message (3082).
+std::string Order(const std::string& text) { return TestFrame(TestMessage(0, 3082, 0, 0, 0, text)); }
+
+// The player's cell, then the companion's map and health (HP of the maximum, MP) at (100, 100), the frames
+// of `before` (what it knows once in the game) and its logon.
+std::string OrderedLogOn(uint16_t hp, uint16_t max_hp, uint16_t mp, int32_t player_x, int32_t player_y,
+                         const std::string& before = "") {
+  return Order("player " + std::to_string(player_x) + " " + std::to_string(player_y)) +
+         TestFrame(TestMessage(kFollowCompanion, 51, 100, 100, 0, "m")) +
+         TestFrame(TestMessage(kFollowCompanion, 53, hp, mp, max_hp)) + before + TestFrame(TestMessage(0, 38409));
+}
+
+// Message 31: the companion, of `max_hp`, struck by `attacker` for `damage`.
+std::string CompanionStruck(uint16_t max_hp, uint16_t damage, int32_t attacker) {
+  return TestFrame(TestMessage(kFollowCompanion, 31, 0, max_hp, damage,
+                               LE32(0) + LE32(0) + LE32(static_cast<uint32_t>(attacker)) + LE32(1)));
+}
+std::string Dies(int32_t id) { return TestFrame(TestMessage(id, 34, 0, 0, 0, LE32(20))); }
+
+// Serves for up to `limit_ms`, answering every action at once ("+G"): `on_frame` sees each frame with the
+// reply to it (the answer, if any), may add to the reply, and returns true to end the run. The reply goes
+// out in one piece, so what the script puts before an answer is handled before the action ends.
+template <typename OnFrame>
+void AnswerUntil(mer_testing::FakeGameServer* server, ServerLog* log, DWORD limit_ms, mer_testing::ActionAnswers* answers,
+                 OnFrame on_frame) {
+  ServeUntil(server, log, limit_ms, [&](const SentFrame& frame) {
+    std::string reply = answers->Answer(frame.message);
+    const bool done = on_frame(frame, &reply);
+    if (!reply.empty()) server->Send(reply);
+    return done;
+  });
+}
+
+// A fight command as these tests name it: "3014 <target>" for the plain hit, "3017 <magic> <target>" for a
+// spell, "3026 <mode>" for a hit by mode, the id alone for the other hits; empty for any other frame.
+std::string FightCommand(const std::string& m) {
+  if (m.size() < 12) return "";
+  const uint16_t id = mer_testing::TestMsgId(m);
+  switch (id) {
+    case 3014: return "3014 " + std::to_string(mer_testing::TestMsgI32(m, 0));
+    case 3017: {
+      const uint32_t target = mer_testing::TestMsgU16(m, 6) | static_cast<uint32_t>(mer_testing::TestMsgU16(m, 10)) << 16;
+      return "3017 " + std::to_string(mer_testing::TestMsgU16(m, 8)) + " " + std::to_string(target);
+    }
+    case 3026: return "3026 " + std::to_string(mer_testing::TestMsgU16(m, 10));
+    case 3015: case 3018: case 3019: case 3024: case 3025: return std::to_string(id);
+    default: return "";
+  }
+}
+
+constexpr int32_t kFightPlayerX = 98;  // the player stands two cells west of the companion while it fights
+
+struct FightCase {
+  const char* name;
+  uint8_t job;
+  uint16_t magic;          // a magic the companion knows; 0 none
+  std::string charges;     // the server's text commands before the fight
+  uint16_t monster_x, monster_y;
+  std::vector<std::string> commands;  // the fight commands, in order; the monster dies at the last
+};
+
+// The server's side of a fight: the companion logs on knowing its job (and magic), the monster comes into
+// view and strikes it; every action is answered, and the monster dies at the last command the case expects.
+// Once the host says the companion's target is gone the server closes.
+void RunFightServer(const FightCase& c, mer_testing::FakeGameServer* server, ServerLog* log,
+                    std::vector<std::string>* commands) {
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(1, 10000, &log->frames)) return;  // the login line
+  std::string known = TestFrame(Abilities(c.job));
+  if (c.magic != 0) known += TestFrame(TestMessage(0, 211, 0, 0, 0, MagicRecord(c.magic)));
+  const std::string script = OrderedLogOn(100, 100, 100, kFightPlayerX, 100, known) + c.charges + TestFrame(Appears(kMonsterId, c.monster_x, c.monster_y, 100, kWolf)) +
+            CompanionStruck(280, 5, kMonsterId);
+  if (!server->Send(script)) return;
+  mer_testing::ActionAnswers answers(100, 100);
+  bool dead = false;
+  AnswerUntil(server, log, 20000, &answers, [&](const SentFrame& frame, std::string* reply) {
+    const std::string command = FightCommand(frame.message);
+    if (!command.empty()) commands->push_back(command);
+    if (dead) return frame.message == Said("target none");
+    if (!command.empty() && commands->size() == c.commands.size()) {
+      *reply = Dies(kMonsterId) + *reply;  // dead before the command is answered
+      dead = true;
+    }
+    return false;
+  });
+}
+
+TEST(RetinueEndToEnd, TheWarriorAndTheCasterFightAMonsterWithTheirJobsCommands) {
+  const std::string monster = std::to_string(kMonsterId);
+  const FightCase cases[] = {
+      // "+FIR" charges the hit of option 45, "+PWR" the power hit; each is spent when the server takes it.
+      {"a charged warrior beside the monster", kWarrior, 0, "#+FIR!#+PWR!", 100, 101,
+       {"3025", "3018", "3014 " + monster, "3014 " + monster}},
+      {"a caster four cells off casts its attack magic", kCaster, 1, "", 104, 102,
+       {"3017 1 " + monster, "3017 1 " + monster}},
+  };
+  for (const FightCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameFolders folders(/*with_mirror=*/false);
+    WriteOpenMap(folders);
+    std::vector<std::string> commands;
+    const GameRun run = RunScenario(folders, "orders", [&](mer_testing::FakeGameServer* server, ServerLog* log) {
+      RunFightServer(c, server, log, &commands);
+    });
+    EXPECT_EQ(0u, run.capture.exit_code);
+    EXPECT_TRUE(run.server.complete) << "the monster died and the companion let it go";
+    EXPECT_EQ(c.commands, commands) << "nothing at the monster after its death";
+    EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+  }
+}
+
+const char kGuardOnText[] = "进入守护模式，守护中心点为（100，100），巡逻范围为7×7！";
+const char kGuardOffText[] = "退出守护模式";
+constexpr int32_t kGuardedMonster = 3001;   // inside the patrolled square
+constexpr int32_t kPassingMonster = 3002;   // outside it, within the leash
+constexpr int32_t kGuardPlayerX = 101;
+
+struct GuardLog {
+  std::vector<std::pair<int32_t, int32_t>> guarding_moves;  // the moves' targets while guarding
+  std::vector<std::string> commands;                        // the fight commands
+};
+
+// The server's side of a guard session: the companion logs on beside the player and the host guards the
+// square around (100, 100); once the host says the guard text, two monsters come into view, one in the
+// patrolled square and one outside it; at the first hit at the first the monster dies and the host stops
+// guarding; once the host says so and the companion stands beside the player the server closes.
+void RunGuardServer(mer_testing::FakeGameServer* server, ServerLog* log, GuardLog* guard) {
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(1, 10000, &log->frames)) return;  // the login line
+  if (!server->Send(OrderedLogOn(100, 100, 100, kGuardPlayerX, 100) + Order("guard 100 100"))) return;
+  enum Stage { kAsked, kGuarding, kLeaving, kFollowing } stage = kAsked;
+  mer_testing::ActionAnswers answers(100, 100);
+  AnswerUntil(server, log, 25000, &answers, [&](const SentFrame& frame, std::string* reply) {
+    const std::string& m = frame.message;
+    if (stage < kFollowing && mer_testing::ActionAnswers::IsMove(m)) {
+      guard->guarding_moves.emplace_back(mer_testing::TestMsgU16(m, 0), mer_testing::TestMsgU16(m, 2));
+    }
+    const std::string command = FightCommand(m);
+    if (!command.empty()) guard->commands.push_back(command);
+    if (stage == kAsked && m == Said(std::string("notice ") + kGuardOnText)) {
+      *reply += TestFrame(Appears(kGuardedMonster, 105, 104, 100, kWolf)) +
+                TestFrame(Appears(kPassingMonster, 112, 100, 100, kDeer));
+      stage = kGuarding;
+    } else if (stage == kGuarding && command == "3014 " + std::to_string(kGuardedMonster)) {
+      *reply = Dies(kGuardedMonster) + Order("unguard") + *reply;
+      stage = kLeaving;
+    } else if (stage == kLeaving && m == Said(std::string("notice ") + kGuardOffText)) {
+      stage = kFollowing;
+    }
+    return stage == kFollowing && std::abs(answers.x() - kGuardPlayerX) <= 1 && std::abs(answers.y() - 100) <= 1;
+  });
+}
+
+TEST(RetinueEndToEnd, AGuardedSquareIsPatrolledAndItsMonsterFoughtUntilTheHostEndsTheGuard) {
+  GameFolders folders(/*with_mirror=*/false);
+  WriteOpenMap(folders);
+  GuardLog guard;
+  const GameRun run = RunScenario(folders, "orders", [&](mer_testing::FakeGameServer* server, ServerLog* log) {
+    RunGuardServer(server, log, &guard);
+  });
+  EXPECT_EQ(0u, run.capture.exit_code);
+  EXPECT_TRUE(run.server.complete) << "the guard ended and the companion went back to the player";
+  // The texts the host showed, in order, once each.
+  EXPECT_EQ((std::vector<std::string>{std::string("host:notice ") + kGuardOnText, std::string("host:notice ") + kGuardOffText}),
+            run.Lines("host:notice"));
+  // The monster in the square was fought without striking first; the one outside was left alone.
+  ASSERT_FALSE(guard.commands.empty());
+  EXPECT_EQ(std::vector<std::string>(guard.commands.size(), "3014 " + std::to_string(kGuardedMonster)), guard.commands);
+  // While guarding the companion never left its leash of 17 cells around the centre.
+  for (const auto& [x, y] : guard.guarding_moves) {
+    EXPECT_LE(std::abs(x - 100), 17) << x << "," << y;
+    EXPECT_LE(std::abs(y - 100), 17) << x << "," << y;
+  }
+  EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+}
+
+struct EscapeCase {
+  const char* name;
+  uint16_t hp;         // of 100; the host's escape is on below 50
+  int32_t player_x;    // on row 100, the companion at (100, 100)
+  uint16_t expected;   // 3017 the warrior's movement spell, 3079 the server's recall, 0 none: it walks
+};
+
+struct EscapeLog {
+  std::vector<std::string> escapes;  // every 3017 ("3017 <magic> <x>,<y>") and 3079, in order
+  int32_t moves_before = 0;          // the moves that came before the first of them
+};
+
+// The server's side of an escape: the companion, who knows the warrior's movement spell (77), logs on at
+// its HP with the player on row 100; every action is answered. The run ends at the first spell or recall,
+// or once the companion stands beside the player.
+void RunEscapeServer(const EscapeCase& c, mer_testing::FakeGameServer* server, ServerLog* log, EscapeLog* escape) {
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(1, 10000, &log->frames)) return;  // the login line
+  if (!server->Send(OrderedLogOn(c.hp, 100, 100, c.player_x, 100, TestFrame(TestMessage(0, 211, 0, 0, 0, MagicRecord(77)))))) {
+    return;
+  }
+  mer_testing::ActionAnswers answers(100, 100);
+  AnswerUntil(server, log, 25000, &answers, [&](const SentFrame& frame, std::string*) {
+    const std::string& m = frame.message;
+    if (m.size() < 12) return false;
+    const uint16_t id = mer_testing::TestMsgId(m);
+    if (id == 3017) {
+      escape->escapes.push_back("3017 " + std::to_string(mer_testing::TestMsgU16(m, 8)) + " " +
+                                std::to_string(mer_testing::TestMsgU16(m, 0)) + "," +
+                                std::to_string(mer_testing::TestMsgU16(m, 2)));
+    } else if (id == 3079) {
+      escape->escapes.push_back("3079");
+    } else if (escape->escapes.empty() && mer_testing::ActionAnswers::IsMove(m)) {
+      ++escape->moves_before;
+    }
+    if (c.expected != 0) return !escape->escapes.empty();
+    return std::abs(answers.x() - c.player_x) <= 1 && std::abs(answers.y() - 100) <= 1;
+  });
+}
+
+TEST(RetinueEndToEnd, AHurtCompanionEscapesToThePlayerBySpellWhenNearAndByRecallWhenFar) {
+  const EscapeCase cases[] = {
+      {"hurt, the player eight cells off", 40, 108, 3017},
+      {"hurt, the player thirty cells off", 40, 130, 3079},
+      {"healthy, the player eight cells off", 100, 108, 0},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameFolders folders(/*with_mirror=*/false);
+    WriteOpenMap(folders);
+    EscapeLog escape;
+    const GameRun run = RunScenario(folders, "orders", [&](mer_testing::FakeGameServer* server, ServerLog* log) {
+      RunEscapeServer(c, server, log, &escape);
+    });
+    EXPECT_EQ(0u, run.capture.exit_code);
+    EXPECT_TRUE(run.server.complete);
+    if (c.expected == 3079) {
+      EXPECT_EQ(0, escape.moves_before) << "the recall comes before any step";
+    }
+    switch (c.expected) {
+      case 3017:
+        // At the free cell beside the player on the companion's side.
+        EXPECT_EQ(std::vector<std::string>{"3017 77 107,100"}, escape.escapes);
+        break;
+      case 3079:
+        EXPECT_EQ(std::vector<std::string>{"3079"}, escape.escapes);
+        break;
+      default:
+        EXPECT_TRUE(escape.escapes.empty()) << "a healthy companion walks";
+    }
+    EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+  }
+}
+
+struct DismissLog {
+  int32_t dismissals = 0;            // 24246 received
+  std::vector<std::string> told;     // what the host told the server, in order
+};
+
+// The server's side of a dismissal: the companion logs on beside the player; then either a monster beside
+// it strikes it down to 20 of its 100 HP, or the host is told to dismiss it. Once the host tells the server
+// it heard the logout (over the connection the dismissal keeps), the server closes.
+void RunDismissServer(bool struck, mer_testing::FakeGameServer* server, ServerLog* log, DismissLog* dismiss) {
+  log->accepted = server->Accept(10000);
+  if (!log->accepted || !server->ReadFrames(1, 10000, &log->frames)) return;  // the login line
+  std::string script = OrderedLogOn(100, 100, 100, 101, 100);
+  script += struck ? TestFrame(Appears(kMonsterId, 100, 101, 100, kWolf)) + CompanionStruck(100, 80, kMonsterId)
+                   : Order("dismiss");
+  if (!server->Send(script)) return;
+  mer_testing::ActionAnswers answers(100, 100);
+  AnswerUntil(server, log, 20000, &answers, [&](const SentFrame& frame, std::string*) {
+    const std::string& m = frame.message;
+    if (m.size() < 12) return false;
+    if (mer_testing::TestMsgId(m) == 24246) ++dismiss->dismissals;
+    if (mer_testing::TestMsgId(m) == 3030 && m.compare(12, 7, "target ") != 0) dismiss->told.push_back(m.substr(12));
+    return m == Said("logout 0 0");
+  });
+}
+
+TEST(RetinueEndToEnd, ADismissedCompanionLeavesTheGameAndTheHostHearsIt) {
+  const std::string chat = std::string("chat ") + kDeathChat;
+  const struct {
+    const char* name;
+    bool struck;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"struck down below 30 %", true, {chat, "logout 0 0"}},
+      {"dismissed by the host", false, {"logout 0 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameFolders folders(/*with_mirror=*/false);
+    WriteOpenMap(folders);
+    DismissLog dismiss;
+    const GameRun run = RunScenario(folders, "orders", [&](mer_testing::FakeGameServer* server, ServerLog* log) {
+      RunDismissServer(c.struck, server, log, &dismiss);
+    });
+    EXPECT_EQ(0u, run.capture.exit_code);
+    EXPECT_TRUE(run.server.complete) << "the host told the server it heard the logout";
+    EXPECT_EQ(1, dismiss.dismissals);
+    EXPECT_EQ(c.told, dismiss.told);
+    // The host heard the logout of the dismissal (0, 0), the one of the lost connection (0, 1) later.
+    const std::vector<std::string> logouts = run.Lines("host:logout");
+    ASSERT_FALSE(logouts.empty());
+    EXPECT_EQ("host:logout 0 0", logouts.front());
+    EXPECT_EQ(c.struck ? 1u : 0u, run.Lines("host:chat").size());
+    EXPECT_FALSE(folders.root.Exists("clientexception.log"));
+  }
 }
 
 void RunLeaveServer(mer_testing::FakeGameServer* server, ServerLog* log) {

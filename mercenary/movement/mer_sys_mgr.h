@@ -95,7 +95,7 @@ class CMerSysMgr {
   // around the player; -1, -1 and false when there is none.
   bool FindMineSpot(int32_t* x, int32_t* y) const;
   // The cell from which to cast at an actor: in guard mode FindGuardCastCell's answer; otherwise scored on
-  // the 25 x 25 cells around the player (far from the player's cell is better, blocked cells and actors
+  // the 25 x 25 cells around the player (near the player's cell is better, blocked cells and actors
   // count against), keeping the companion's cell or a near one when it scores within 80 % of the best.
   // False (and -1, -1) when the target is missing, the player or dead, or when no cell scores 0 or more.
   bool FindCastCell(int32_t target_id, int32_t* out_x, int32_t* out_y);

@@ -22,16 +22,25 @@
 // (104, 100), picking up by the host's flags with every item name flagged "wanted first" (8).
 // Scenario "supply": the host logs the companion in with its HP rules on (threshold 0: the default ratio)
 // and the ward pill option on, and says every notice the plug-in shows as "notice <text>".
+// Scenario "orders": the host logs the companion in with escape on below 50 HP and the options of the
+// warrior's charged hit (45) and the caster's first attack spell (50) on, the player at (99, 100). The
+// server steers it through raw messages (3082) whose text is an order: "player <x> <y>" moves the player at
+// once; "guard <x> <y>", "unguard" and "dismiss" call SetGuardMode(1, x, y), SetGuardMode(0, 0, 0) and
+// Dismiss(0) after the frame. Every chat, notice and logout the host hears is said as "chat <text>",
+// "notice <text>" and "logout <a> <b>", and after the frame told to the server in the same words; so is
+// every change of the companion's target as GetTargetInfo gives it ("target <id>", "target none").
 // The host also watches the plug-in's heap: it points the plug-in's imports of the C library's allocation
 // functions at its own, and says "host:plug-in object freed" when the object of GetMerSys is freed and
 // "host:plug-in memory freed at exit" when a block the plug-in allocated is freed after main has returned.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "common/windows_lean.h"
 #include "mercenary/host/mer_character_view.h"
@@ -145,8 +154,18 @@ class RecordingHost : public FakeMerHost {
     FakeMerHost::ShowNotice(text, length, flags, colour);
     if (say_notices) Say("notice " + notices.back().first);
   }
+  void ShowChat(const char* text, int32_t colour) override {
+    FakeMerHost::ShowChat(text, colour);
+    if (say_chats) Say("chat " + chats.back().first);
+  }
+  void OnRawMessage(const char* message, int32_t length) override {
+    FakeMerHost::OnRawMessage(message, length);
+    if (on_raw) on_raw(raw_messages.back());
+  }
 
   bool say_notices = false;
+  bool say_chats = false;
+  std::function<void(const std::string&)> on_raw;  // sees every raw message, whole
 
   bool logged_on = false;
 
@@ -317,11 +336,73 @@ class WalkingPlayer {
   DWORD last_step_ = 0;
 };
 
+// The "orders" scenario's host: carries out the server's orders and tells it what it heard.
+class OrderedHost {
+ public:
+  static constexpr size_t kHeader = 12;
+
+  explicit OrderedHost(RecordingHost* host) : host_(host) {
+    host_->player_x = 99;
+    host_->player_y = 100;
+    host_->options[45] = true;  // the warrior's charged hit
+    host_->options[50] = true;  // the caster's first attack spell
+    host_->options[64] = true;  // escape on
+    host_->escape_hp = 50;
+    host_->say_notices = true;
+    host_->say_chats = true;
+    host_->on_raw = [this](const std::string& message) { Order(message); };
+  }
+
+  // After every frame: the orders left for it, then what the host heard since the last frame.
+  void AfterFrame() {
+    for (const std::string& order : later_) {
+      int x = 0, y = 0;
+      if (std::sscanf(order.c_str(), "guard %d %d", &x, &y) == 2) g_sys->SetGuardMode(1, x, y);
+      if (order == "unguard") g_sys->SetGuardMode(0, 0, 0);
+      if (order == "dismiss") g_sys->Dismiss(0);
+    }
+    later_.clear();
+    for (; chats_ < host_->chats.size(); ++chats_) Tell("chat " + host_->chats[chats_].first);
+    for (; notices_ < host_->notices.size(); ++notices_) Tell("notice " + host_->notices[notices_].first);
+    for (; logouts_ < host_->logouts.size(); ++logouts_) {
+      Tell("logout " + std::to_string(host_->logouts[logouts_].first) + " " +
+           std::to_string(host_->logouts[logouts_].second));
+    }
+    char name[1024] = "";
+    int32_t x = 0, y = 0;
+    float hp = 0;
+    const int32_t target = g_sys->GetTargetInfo(name, &x, &y, &hp);
+    if (target != target_) {
+      target_ = target;
+      Tell(target ? "target " + std::to_string(target) : std::string("target none"));
+    }
+  }
+
+ private:
+  void Order(const std::string& message) {
+    if (message.size() <= kHeader) return;
+    const std::string order(message.c_str() + kHeader);
+    int x = 0, y = 0;
+    if (std::sscanf(order.c_str(), "player %d %d", &x, &y) == 2) {
+      host_->player_x = x;
+      host_->player_y = y;
+      return;
+    }
+    later_.push_back(order);  // the plug-in is not called back from inside its own callback
+  }
+  static void Tell(const std::string& line) { g_sys->Say(line.c_str()); }
+
+  RecordingHost* host_;
+  std::vector<std::string> later_;
+  size_t chats_ = 0, notices_ = 0, logouts_ = 0;
+  int32_t target_ = 0;
+};
+
 // What the host does once the connection is up; false ends the program at once, as a game that exits
 // with the plug-in still connected and initialised.
 bool OnConnected(const std::string& scenario) {
   if (scenario == "follow" || scenario == "attributes" || scenario == "companion" || scenario == "state" ||
-      scenario == "supply") {
+      scenario == "supply" || scenario == "orders") {
     g_sys->Login();
   }
   if (scenario == "spine") g_sys->SendCmd24247();
@@ -376,6 +457,8 @@ int main(int argc, char** argv) {
   LineWatch attributes(&host, "attributes ", &AttributesLine);
   LineWatch state(&host, "", &StateLine);
   WalkingPlayer player(&host);
+  std::unique_ptr<OrderedHost> ordered;
+  if (scenario == "orders") ordered = std::make_unique<OrderedHost>(&host);
   if (scenario == "supply") {
     host.player_x = 101;
     host.player_y = 100;
@@ -430,6 +513,7 @@ int main(int argc, char** argv) {
         if (scenario == "follow" && was_connected) player.AfterFrame();
         if (scenario == "attributes" && was_connected) attributes.AfterFrame();
         if (scenario == "state" && was_connected) state.AfterFrame();
+        if (ordered && was_connected) ordered->AfterFrame();
       });
   if (leave) {
     Say("leaving");
