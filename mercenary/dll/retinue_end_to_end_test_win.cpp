@@ -712,6 +712,12 @@ void AnswerUntil(mer_testing::FakeGameServer* server, ServerLog* log, DWORD limi
   });
 }
 
+// An "orders" run on the open map.
+GameRun RunOrders(const GameFolders& folders, const std::function<void(mer_testing::FakeGameServer*, ServerLog*)>& script) {
+  WriteOpenMap(folders);
+  return RunScenario(folders, "orders", script);
+}
+
 // A fight command as these tests name it: "3014 <target>" for the plain hit, "3017 <magic> <target>" for a
 // spell, "3026 <mode>" for a hit by mode, the id alone for the other hits; empty for any other frame.
 std::string FightCommand(const std::string& m) {
@@ -778,9 +784,8 @@ TEST(RetinueEndToEnd, TheWarriorAndTheCasterFightAMonsterWithTheirJobsCommands) 
   for (const FightCase& c : cases) {
     SCOPED_TRACE(c.name);
     GameFolders folders(/*with_mirror=*/false);
-    WriteOpenMap(folders);
     std::vector<std::string> commands;
-    const GameRun run = RunScenario(folders, "orders", [&](mer_testing::FakeGameServer* server, ServerLog* log) {
+    const GameRun run = RunOrders(folders, [&](mer_testing::FakeGameServer* server, ServerLog* log) {
       RunFightServer(c, server, log, &commands);
     });
     EXPECT_EQ(0u, run.capture.exit_code);
@@ -834,9 +839,8 @@ void RunGuardServer(mer_testing::FakeGameServer* server, ServerLog* log, GuardLo
 
 TEST(RetinueEndToEnd, AGuardedSquareIsPatrolledAndItsMonsterFoughtUntilTheHostEndsTheGuard) {
   GameFolders folders(/*with_mirror=*/false);
-  WriteOpenMap(folders);
   GuardLog guard;
-  const GameRun run = RunScenario(folders, "orders", [&](mer_testing::FakeGameServer* server, ServerLog* log) {
+  const GameRun run = RunOrders(folders, [&](mer_testing::FakeGameServer* server, ServerLog* log) {
     RunGuardServer(server, log, &guard);
   });
   EXPECT_EQ(0u, run.capture.exit_code);
@@ -904,9 +908,8 @@ TEST(RetinueEndToEnd, AHurtCompanionEscapesToThePlayerBySpellWhenNearAndByRecall
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE(c.name);
     GameFolders folders(/*with_mirror=*/false);
-    WriteOpenMap(folders);
     EscapeLog escape;
-    const GameRun run = RunScenario(folders, "orders", [&](mer_testing::FakeGameServer* server, ServerLog* log) {
+    const GameRun run = RunOrders(folders, [&](mer_testing::FakeGameServer* server, ServerLog* log) {
       RunEscapeServer(c, server, log, &escape);
     });
     EXPECT_EQ(0u, run.capture.exit_code);
@@ -967,9 +970,8 @@ TEST(RetinueEndToEnd, ADismissedCompanionLeavesTheGameAndTheHostHearsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GameFolders folders(/*with_mirror=*/false);
-    WriteOpenMap(folders);
     DismissLog dismiss;
-    const GameRun run = RunScenario(folders, "orders", [&](mer_testing::FakeGameServer* server, ServerLog* log) {
+    const GameRun run = RunOrders(folders, [&](mer_testing::FakeGameServer* server, ServerLog* log) {
       RunDismissServer(c.struck, server, log, &dismiss);
     });
     EXPECT_EQ(0u, run.capture.exit_code);
