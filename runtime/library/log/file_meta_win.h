@@ -130,7 +130,9 @@ class CFileIO {
       file.m_iOpened = 0;
       return false;
     }
-    FILE* stream = std::fopen(path.c_str(), "a+b");
+    // Not inheritable ("N"): a process started while the file is open (a console host, a program the host
+    // runs) would otherwise keep it open, and undeletable, after the engine closed it.
+    FILE* stream = std::fopen(path.c_str(), "a+bN");
     if (stream == nullptr) {
       file.m_iOpened = 0;
       return false;

@@ -66,17 +66,46 @@ TEST_F(LogFilesTest, EightThreadsWriteEveryLineOnceIntoTwelveNewFilesWhileTheIdl
   }
 }
 
-// Sets a file's last write time `seconds` back.
+// A program the host starts while log files are open (with inheritance, as the console host under Wine is
+// started by a new console) must not keep them open once the engine has closed them.
+TEST_F(LogFilesTest, AProgramStartedWhileFilesAreOpenDoesNotKeepThemAfterTheyAreClosed) {
+  WriteAvailableIni("SaveEveryTime=1");
+  PROCESS_INFORMATION child = {};
+  {
+    Agent agent(1, 0);
+    agent.Write("open", kLogTypeError | kLogTypeLogInner, kLogWriteAtOnce);
+    ASSERT_TRUE(agent.WriteFile("named", "Named.txt", 1, kLogWriteAtOnce) > 0);
+    char self[MAX_PATH] = {};
+    ASSERT_NE(0u, GetModuleFileNameA(nullptr, self, MAX_PATH));
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    // Suspended, it never runs: only the handles it inherits at its creation count.
+    char command[] = "child --gtest_list_tests";
+    ASSERT_TRUE(CreateProcessA(self, command, nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                               &child));
+  }
+  const std::vector<std::string> files = FilesUnder(DayFolder());
+  EXPECT_EQ((std::vector<std::string>{"Error.txt", "Meta\\Debug.txt", "Meta\\Log.log", "Named.txt"}), files);
+  std::vector<std::string> held;
+  for (const std::string& name : files) {
+    if (!DeleteFileA((DayFolder() + name).c_str())) held.push_back(name + " (" + std::to_string(GetLastError()) + ")");
+  }
+  TerminateProcess(child.hProcess, 0);
+  EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(child.hProcess, 5000));
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  EXPECT_EQ(std::vector<std::string>{}, held) << "files the closed engine still held through the child";
+}
+
+// Sets a file's last write time `seconds` before the wall clock's now (the time the idle check reads).
 void AgeFile(const std::string& path, int seconds) {
   const HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
+  // FILETIME counts 100 ns from 1601; calendar seconds count from 1970.
+  const int64_t now = runtime_library::ns_time::GetWallClock().CalendarSeconds();
   ULARGE_INTEGER when;
-  when.LowPart = now.dwLowDateTime;
-  when.HighPart = now.dwHighDateTime;
-  when.QuadPart -= static_cast<uint64_t>(seconds) * 10000000u;
+  when.QuadPart = static_cast<uint64_t>(now - seconds + 11644473600LL) * 10000000u;
   FILETIME aged;
   aged.dwLowDateTime = when.LowPart;
   aged.dwHighDateTime = when.HighPart;

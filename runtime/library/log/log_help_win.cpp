@@ -61,7 +61,7 @@ int32_t AppendLine(const wchar_t* line, const std::string& path) {
   runtime_core::ns_sync_mode::CSyncModeHelp<LockType> guard(
       runtime_core::design_patten::memory_allocation::ClassLevelLock<LineLockTag>());
   guard.Lock();
-  FILE* file = std::fopen(target.c_str(), "a+b");
+  FILE* file = std::fopen(target.c_str(), "a+bN");  // not inherited by a process started meanwhile
   if (file == nullptr) return 0;
   std::fseek(file, 0, SEEK_END);
   if (std::ftell(file) == 0) text.insert(text.begin(), static_cast<wchar_t>(0xFEFF));
