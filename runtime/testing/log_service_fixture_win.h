@@ -19,6 +19,7 @@
 #include "runtime/library/log/log_config_win.h"
 #include "runtime/library/service/service_config_agent_win.h"
 #include "runtime/library/time/time_help.h"
+#include "runtime/testing/day_held_clock.h"
 #include "runtime/testing/module_copy_win.h"
 #include "testing/temp_dir.h"
 
@@ -93,7 +94,7 @@ inline bool WaitUntil(const std::function<bool()>& done, DWORD timeout_ms) {
   }
 }
 
-// The day folder name the log service gives records written now.
+// The day folder name the log service gives records written now (inside a LogServiceTest, the test's day).
 inline std::string Today() { return runtime_library::ns_time::CTimeHelp().Format(2).Bytes(); }
 
 // Ends whatever this process built of the log service and its configuration.
@@ -103,6 +104,8 @@ inline void EndLogService() {
   runtime_library::config::CServiceConfigAgent<>::Destroy();
 }
 
+// The clock is held inside the day the test began in, so its records and the day folder it computes
+// agree even when it runs across midnight.
 // A folder for one test: "svc.dll" (a copy of the ini test DLL, recorded as the library module, so the
 // service reads "svc.ini"), "host\" as the host executable's folder, "logs\" for the Path the test sets.
 class LogServiceTest : public ::testing::Test {
@@ -140,6 +143,7 @@ class LogServiceTest : public ::testing::Test {
     agent->InspectConfig();
   }
 
+  DayHeldClock day_;  // first: every thread of the service is ended before it goes
   testing_support::TempDir dir_;
   LoadedCopy dll_;
 };

@@ -148,8 +148,14 @@ TEST_F(LogHolderTest, AHostBeyondTwoHundredBytesGetsItsLogFolderBesideItNeverACu
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(0u, run.exit_code);
   EXPECT_EQ(std::vector<std::string>{"written"}, run.outputs);
-  EXPECT_EQ(1u, CountOf(ReadLogFile(folder + "Log\\" + runtime_testing::Today() + "\\Error.txt").text,
-                        "]\tbeside the host\r\n"));
+  // The probe runs on the real clock: its day folder is the one it made (two, were it to run across midnight).
+  size_t records = 0;
+  for (const std::string& file : runtime_testing::FilesUnder(folder + "Log\\")) {
+    if (file.size() == 20 && file.compare(10, 10, "\\Error.txt") == 0) {
+      records += CountOf(ReadLogFile(folder + "Log\\" + file).text, "]\tbeside the host\r\n");
+    }
+  }
+  EXPECT_EQ(1u, records);
   const std::vector<std::string> beside = runtime_testing::FilesUnder(Root());
   for (const std::string& file : beside) {
     if (file.rfind("svc.", 0) == 0) continue;  // the fixture's library copy

@@ -45,10 +45,14 @@ class LogAgentTest : public runtime_testing::LogServiceTest {
     }
     return files;
   }
+  // Leaves no file of the case before; a file that cannot go (still held open) fails the case here.
   void RemoveWritten() {
-    std::error_code ec;
-    std::filesystem::remove_all(LogFolder(), ec);
-    std::filesystem::remove_all(HostFolder() + "Log", ec);
+    for (const std::string& folder : {LogFolder(), HostFolder() + "Log"}) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+      ASSERT_FALSE(ec) << folder << ": " << ec.message();
+    }
+    ASSERT_EQ(std::vector<std::string>{}, WrittenFiles());
   }
 };
 
@@ -101,7 +105,7 @@ TEST_F(LogAgentTest, RoutesEachRecordByItsTypeModeAndTheConfiguredKinds) {
   int serial = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RemoveWritten();
+    ASSERT_NO_FATAL_FAILURE(RemoveWritten());
     std::error_code ec;
     std::filesystem::remove(Root() + "svc.ini", ec);
     if (c.ini) {
